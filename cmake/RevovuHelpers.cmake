@@ -1,0 +1,52 @@
+# Adds every direct subdirectory of DIR that has a CMakeLists.txt, in name order, so a new
+# area needs no edit of its parent.
+function(revovu_add_children dir)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir}
+       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/${child}/CMakeLists.txt)
+      add_subdirectory(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# One internal layer: a static library of every .cpp in the current source directory.
+#   revovu_add_layer(NAME revovu_pdu [EXCLUDE file.cpp...] [DEPS lib...])
+function(revovu_add_layer)
+  cmake_parse_arguments(L "" "NAME" "EXCLUDE;DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex IN LISTS L_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
+  if(NOT sources)
+    add_library(${L_NAME} INTERFACE)
+    target_link_libraries(${L_NAME} INTERFACE ${L_DEPS})
+    return()
+  endif()
+  add_library(${L_NAME} STATIC ${sources})
+  target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
+  target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
+endfunction()
+
+# One GoogleTest executable of every .cpp in the current source directory.
+#   revovu_add_gtest(NAME unit_pdu LABELS unit [LIBS ...] [ENV VAR=value...] [TIMEOUT s])
+function(revovu_add_gtest)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "LABELS;LIBS;ENV" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${T_NAME} ${sources})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main
+                                          Threads::Threads)
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support
+                                               ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set(env REVOVU_SOURCE_DIR=${PROJECT_SOURCE_DIR} REVOVU_BINARY_DIR=${PROJECT_BINARY_DIR} ${T_ENV})
+  if(TARGET revovu-sim)
+    list(APPEND env REVOVU_SIM=$<TARGET_FILE:revovu-sim>)
+  endif()
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+                                  ENVIRONMENT "${env}")
+endfunction()

@@ -1,0 +1,18 @@
+// The component's string tables, English (1033) and German (1031), with the same identifiers.
+// Texts come back as internal (Windows-1252) text.
+#pragma once
+
+#include <string>
+
+namespace revovu {
+
+enum class Language { English = 1033, German = 1031 };
+
+// German when LC_ALL, LC_MESSAGES or LANG (the first one set) starts with "de", else English.
+Language CurrentLanguage();
+
+// The entry in the current language; empty when the table has no such entry.
+std::string LoadString(unsigned id);
+std::string LoadString(unsigned id, Language language);
+
+}  // namespace revovu

@@ -1,0 +1,60 @@
+#include <algorithm>
+#include <iostream>
+#include <utility>
+#include <vector>
+
+#include "command.h"
+
+namespace revovu::cli {
+namespace {
+
+std::vector<std::pair<std::string, CommandSetup>>& Commands() {
+    static std::vector<std::pair<std::string, CommandSetup>> commands;
+    return commands;
+}
+
+int& Status() {
+    static int status = 0;
+    return status;
+}
+
+}  // namespace
+
+CommandRegistration::CommandRegistration(std::string name, CommandSetup setup) {
+    Commands().emplace_back(std::move(name), std::move(setup));
+}
+
+void ExitWith(int status) { Status() = status; }
+int ExitStatus() { return Status(); }
+
+void UsageError(const std::string& message) {
+    std::cerr << "revovu: " << message << "\n";
+    std::exit(2);
+}
+
+}  // namespace revovu::cli
+
+int main(int argc, char** argv) {
+    using namespace revovu::cli;
+    CLI::App app{"revovu: SMS through GSM modems and phones on serial ports"};
+    app.set_version_flag("--version", std::string("revovu ") + REVOVU_VERSION);
+    app.require_subcommand(1);
+    std::sort(Commands().begin(), Commands().end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [name, setup] : Commands()) {
+        setup(app);
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "revovu: " << e.what() << "\n";
+        return 2;
+    }
+    return ExitStatus();
+}
