@@ -1,0 +1,39 @@
+// The second level of the component: spooler activity, callbacks, the tray window and the
+// initialised flag.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "revovu/revovu.h"
+#include "spool/spooler_base.h"
+
+namespace revovu {
+
+class CComponentBase : public CSpoolerBase {
+public:
+    int32_t OnMessageSent(COutboxEntry*) override { return -1; }
+    int32_t OnMessageQueued(COutboxEntry*) override { return -1; }
+    int32_t OnMessageDeleted(COutboxEntry*) override { return -1; }
+    int32_t OnMessageReceived(ReceivedMessage*) override { return -1; }
+    virtual int32_t OnInfo(int32_t status, const std::string& text,
+                           const std::string& workstation) {
+        (void)status, (void)text, (void)workstation;
+        return -1;
+    }
+
+    bool IsInitialised() const { return initialised_.load(); }
+
+protected:
+    int32_t inboxActive_ = 0;
+    int32_t outboxActive_ = 0;
+    PVInfoCallback infoCallback_ = nullptr;
+    PVSentCallback sentCallback_ = nullptr;
+    PVReceivedCallback receivedCallback_ = nullptr;
+    PVQueuedCallback queuedCallback_ = nullptr;
+    PVDeletedCallback deletedCallback_ = nullptr;
+    // Written by the thread that starts or stops, read by every exported function.
+    std::atomic<int32_t> initialised_{0};
+};
+
+}  // namespace revovu
