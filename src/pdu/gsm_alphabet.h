@@ -1,0 +1,26 @@
+// The two fixed tables between Windows-1252 text and the GSM 03.38 default alphabet. One
+// character in, one character out: the extension table (escape 0x1B) is not used, and a
+// character without a place in the other set becomes a space.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace revovu::pdu {
+
+// Indexed by a Windows-1252 byte; every entry is a GSM code below 0x80.
+extern const std::array<uint8_t, 256> kAnsiToGsmTable;
+// Indexed by a GSM code 0x00-0x7F.
+extern const std::array<uint8_t, 128> kGsmToAnsiTable;
+
+inline uint8_t AnsiToGsm(uint8_t ansi) {
+    return kAnsiToGsmTable[ansi];
+}
+
+// Codes of 0x80 and above come only from malformed input (surplus octets of a broken message,
+// a device's text-mode reply); like everything else without a place they become a space.
+inline uint8_t GsmToAnsi(uint8_t gsm) {
+    return gsm < 0x80 ? kGsmToAnsiTable[gsm] : 0x20;
+}
+
+}  // namespace revovu::pdu

@@ -1,0 +1,59 @@
+#include "pdu/nbs_header.h"
+
+#include "pdu/hex_text.h"
+
+namespace revovu {
+namespace {
+
+constexpr size_t kSmsLength = 160;
+constexpr size_t kNumberDigits = 6;  // reference, total and sequence, two digits each
+constexpr size_t kMaxSegments = 255;
+
+}  // namespace
+
+std::string CNbsHeader::Segment(uint8_t reference, uint8_t total, uint8_t sequence,
+                                std::string_view chunk) const {
+    std::string segment;
+    segment.reserve(kSmsLength);
+    segment += prefix_;
+    segment += kKeyword;
+    segment += kDestinationPort;
+    segment += kSourcePort;
+    pdu::AppendHexOctet(segment, reference);
+    pdu::AppendHexOctet(segment, total);
+    pdu::AppendHexOctet(segment, sequence);
+    segment += kTerminator;
+    segment += chunk;
+    return segment;
+}
+
+int CNbsHeader::Split(std::vector<std::string>& list, std::string_view text) {
+    list.clear();
+    if (prefix_.size() + text.size() <= kSmsLength) {
+        list.push_back(prefix_ + std::string(text));
+        return 1;
+    }
+    if (referenceCounter_ > 255 || referenceCounter_ < 1) {
+        referenceCounter_ = 1;
+    }
+    const size_t overhead = kTerminator.size() + kSourcePort.size() + kDestinationPort.size() +
+                            kKeyword.size() + prefix_.size() + kNumberDigits;
+    if (overhead >= kSmsLength) {
+        return 0;
+    }
+    const size_t chunk = kSmsLength - overhead;
+    const size_t total = (text.size() + chunk - 1) / chunk;
+    if (total > kMaxSegments) {
+        return 0;
+    }
+    const auto reference = static_cast<uint8_t>(referenceCounter_++);
+    list.reserve(total);
+    for (size_t sequence = 1; sequence <= total; ++sequence) {
+        list.push_back(Segment(reference, static_cast<uint8_t>(total),
+                               static_cast<uint8_t>(sequence),
+                               text.substr((sequence - 1) * chunk, chunk)));
+    }
+    return static_cast<int>(list.size());
+}
+
+}  // namespace revovu

@@ -1,0 +1,120 @@
+// SMS PDUs of GSM 03.40 as hexadecimal text: the SMS-SUBMIT encoder that outgoing messages go
+// through, and the decoder for the SMS-DELIVER (and stored SMS-SUBMIT) PDUs a device lists. The
+// codec is pure: text in, fields out; it opens nothing, logs nothing and keeps no counter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/ole_date.h"
+
+namespace revovu {
+
+namespace pdu {
+class HexReader;
+}
+
+// Why the last Decode failed.
+enum class DecodeFailure {
+    kNone,
+    kTooShort,                // fewer than 3 characters, or nothing after the SMSC field
+    kServiceCentreBeyondEnd,  // the SMSC length runs past the end of the PDU
+    kUnsupportedType,         // TP-MTI 10 or 11: status report, command or reserved
+    kReservedValidityFormat,  // SMS-SUBMIT with TP-VPF 01
+    kAddressBeyondEnd,        // the address length runs past the end of the PDU
+    kFieldMissing,            // the PDU ends inside TP-MR, TP-PID, TP-DCS or TP-VP
+    kBadTimeStamp,            // TP-SCTS not 14 characters or not a valid date and time
+    kUserDataMissing,         // nothing where TP-UDL should be
+    kBadUserDataHeader,       // TP-UDHI set but the header does not fit the user data
+};
+
+// One line of English for a person reading a PDU.
+const char* DescribeDecodeFailure(DecodeFailure failure);
+
+// How TP-DCS and TP-UDHI say the user data is to be read.
+struct UserDataForm {
+    bool eightBit = false;  // TP-DCS bit 2: the text is the user data's hexadecimal text
+    bool ucs2 = false;      // 16-bit characters (ignored for eight-bit data)
+    bool header = false;    // TP-UDHI: a user data header leads the user data
+};
+
+// TP-DCS values to which GSM 03.38 gives the UCS2 alphabet: alphabet bits 10 in the general
+// data coding groups 00xx and 01xx, and the message waiting group 1110.
+constexpr bool IsUcs2Coding(uint8_t dcs) {
+    return ((dcs & 0x80) == 0 && (dcs & 0x0C) == 0x08) || (dcs & 0xF0) == 0xE0;
+}
+
+class CPduCodec {
+  public:
+    // Encoder input: the body is 8-bit data written as hexadecimal digits. Decoder output:
+    // TP-DCS bit 2 was set, so the text is the user data in hexadecimal.
+    int32_t eightBit = 0;
+    // Encoder input: send the 7-bit text as a class 0 (flash) message.
+    int32_t flash = 0;
+
+    // Decoder results. The eight-bit flag and the service-centre address keep their values
+    // until a decode sets them again; everything else is cleared by Reset.
+    int32_t valid = 0;
+    OleDate timeStamp;     // TP-SCTS of an SMS-DELIVER, local to its sender
+    int32_t timeZone = 0;  // quarters of an hour east of Greenwich
+    std::string address;   // originator (DELIVER) or destination (SUBMIT); '+' if international
+    std::string text;      // Windows-1252 text, or hexadecimal user data when eight-bit
+    std::string serviceCentre;
+    std::string rawTpdu;  // the TPDU as received, without the SMSC field
+    // What a person debugging a PDU wants to see besides the above; -1 and empty when not read.
+    int32_t firstOctet = -1;
+    int32_t dataCoding = -1;
+    std::string validityPeriod;  // TP-VP of an SMS-SUBMIT as hexadecimal text
+    DecodeFailure failure = DecodeFailure::kNone;
+
+    // Character conversion: towards the GSM default alphabet when toGsm, else back. The result
+    // always has the length of the text.
+    static std::string ConvertAlphabet(std::string_view text, bool toGsm);
+    // Two upper-case digits per byte, no separators.
+    static std::string BytesToHex(std::string_view bytes);
+    // Two characters per byte from the start; a final single character is ignored and a pair
+    // that is not hexadecimal gives 0.
+    static std::string HexToBytes(std::string_view hex);
+
+    // The SMS-SUBMIT TPDU for one message part, by the eight-bit and flash flags; empty when the
+    // number or the body is refused. AT+CMGS takes its length / 2.
+    std::string EncodeSubmit(std::string_view number, std::string_view body) const;
+    // TP-DA: length, type of address, semi-octets. Empty for an empty number, a bare '+', more
+    // than 20 digits or a character a semi-octet cannot carry (only 0-9 * # a b c may follow an
+    // optional leading '+').
+    static std::string EncodeAddress(std::string_view number);
+    // The GSM 04.11 SMSC field to put in front of the TPDU; as EncodeAddress, up to 40 digits.
+    static std::string EncodeServiceCentre(std::string_view number);
+    // TP-UDL and TP-UD. 7-bit: 1 to 160 characters of Windows-1252 text. Eight-bit: hexadecimal
+    // digits for 1 to 140 octets, copied unchanged. Empty when refused.
+    static std::string EncodeUserData(std::string_view body, bool eightBit);
+    static std::string Pack7Bit(std::string_view text);
+
+    // Decodes one PDU as a device lists it, with or without an SMSC field in front. Returns 1 and
+    // sets valid when it was understood; 0 otherwise, with the reason in failure.
+    int Decode(std::string_view pdu, bool hasSmsc);
+    int DecodeDeliver(std::string_view tpdu);
+    int DecodeSubmit(std::string_view tpdu);
+    // The number of an address field (length, type of address, digits). For the SMSC field the
+    // length counts octets including the type of address.
+    static std::string DecodeAddress(std::string_view field, bool serviceCentre);
+    // Sets the time stamp and time zone from the 14 characters of a TP-SCTS.
+    int DecodeTimeStamp(std::string_view scts);
+    // Sets the text from TP-UDL and TP-UD; the form says how to read them.
+    int DecodeUserData(std::string_view userData, bool eightBit);
+    int DecodeUserData(std::string_view userData, const UserDataForm& form);
+    void Reset();
+
+    // A TP-SCTS or absolute TP-VP (GSM 03.40 9.2.3.11): "99" is 1999, any other year pair
+    // 2000 and on. False when not 14 characters or not a valid date and time.
+    static bool ParseTimeStamp(std::string_view scts, OleDate& date, int32_t& zoneQuarters);
+
+  private:
+    int Fail(DecodeFailure why);
+    bool ReadAddress(pdu::HexReader& reader);
+    bool ReadProtocolAndCoding(pdu::HexReader& reader);
+    UserDataForm FormOfUserData() const;
+};
+
+}  // namespace revovu

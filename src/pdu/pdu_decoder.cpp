@@ -1,0 +1,312 @@
+#include <algorithm>
+
+#include "pdu/hex_reader.h"
+#include "pdu/pdu_codec.h"
+#include "pdu/septets.h"
+#include "pdu/ucs2_text.h"
+
+namespace revovu {
+namespace {
+
+using pdu::HexReader;
+
+constexpr uint8_t kUserDataHeaderIndicator = 0x40;  // 23.040 9.2.3.23
+constexpr size_t kTimeStampLength = 14;
+
+size_t RoundUpToEven(size_t n) {
+    return n + (n & 1);
+}
+
+// The user data header of the first octets: its length octet and the elements that follow.
+bool HeaderLength(std::string_view octets, size_t& length) {
+    if (octets.empty()) {
+        return false;
+    }
+    length = size_t{static_cast<uint8_t>(octets[0])} + 1;
+    return length <= octets.size();
+}
+
+bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::string& text) {
+    std::string octets = CPduCodec::HexToBytes(hex);
+    size_t skipSeptets = 0;
+    if (header) {
+        size_t headerOctets = 0;
+        if (!HeaderLength(octets, headerOctets)) {
+            return false;
+        }
+        skipSeptets = (headerOctets * 8 + 6) / 7;  // the header with its fill bits
+        if (skipSeptets > septetCount) {
+            return false;
+        }
+    }
+    // Missing octets read as 0, so septets the data lacks come out as at-signs. Octets beyond
+    // the septet count's octets stay after the septets as they are.
+    if (octets.size() < septetCount) {
+        octets.resize(septetCount, '\0');
+    }
+    std::string decoded = pdu::UnpackSeptets(octets, septetCount);
+    decoded.append(octets, septetCount);
+    text = CPduCodec::ConvertAlphabet(std::string_view(decoded).substr(skipSeptets), false);
+    return true;
+}
+
+bool DecodeUcs2(std::string_view hex, size_t octetCount, bool header, std::string& text) {
+    const std::string octets = CPduCodec::HexToBytes(hex);
+    std::string_view data = std::string_view(octets).substr(0, octetCount);
+    if (header) {
+        size_t headerOctets = 0;
+        if (!HeaderLength(data, headerOctets)) {
+            return false;
+        }
+        data.remove_prefix(headerOctets);
+    }
+    text = pdu::Ucs2ToWindows1252(data);
+    return true;
+}
+
+}  // namespace
+
+const char* DescribeDecodeFailure(DecodeFailure failure) {
+    switch (failure) {
+        case DecodeFailure::kNone:
+            return "decoded";
+        case DecodeFailure::kTooShort:
+            return "the PDU is too short";
+        case DecodeFailure::kServiceCentreBeyondEnd:
+            return "the SMSC field runs past the end of the PDU";
+        case DecodeFailure::kUnsupportedType:
+            return "not an SMS-DELIVER or SMS-SUBMIT (TP-MTI 10 or 11)";
+        case DecodeFailure::kReservedValidityFormat:
+            return "SMS-SUBMIT with the reserved validity period format 01";
+        case DecodeFailure::kAddressBeyondEnd:
+            return "the address runs past the end of the PDU";
+        case DecodeFailure::kFieldMissing:
+            return "the PDU ends inside its header fields";
+        case DecodeFailure::kBadTimeStamp:
+            return "the service-centre time stamp is not a valid date and time";
+        case DecodeFailure::kUserDataMissing:
+            return "the PDU ends before TP-UDL";
+        case DecodeFailure::kBadUserDataHeader:
+            return "the user data header does not fit the user data";
+    }
+    return "unknown failure";
+}
+
+void CPduCodec::Reset() {
+    valid = 0;
+    address.clear();
+    text.clear();
+    rawTpdu.clear();
+    timeZone = 0;
+    timeStamp = OleDate::Invalid();
+    firstOctet = -1;
+    dataCoding = -1;
+    validityPeriod.clear();
+    failure = DecodeFailure::kNone;
+}
+
+int CPduCodec::Fail(DecodeFailure why) {
+    failure = why;
+    return 0;
+}
+
+int CPduCodec::Decode(std::string_view pdu, bool hasSmsc) {
+    Reset();
+    if (pdu.size() < 3) {
+        return Fail(DecodeFailure::kTooShort);
+    }
+    HexReader reader(pdu);
+    if (hasSmsc) {
+        uint8_t octets = 0;
+        reader.PeekOctet(octets);
+        std::string_view field;
+        if (!reader.Take(2 + 2 * size_t{octets}, field)) {
+            return Fail(DecodeFailure::kServiceCentreBeyondEnd);
+        }
+        serviceCentre = DecodeAddress(field, true);
+    }
+    uint8_t first = 0;
+    if (!reader.PeekOctet(first)) {
+        return Fail(DecodeFailure::kTooShort);
+    }
+    int result = 0;
+    switch (first & 0x03) {  // TP-MTI
+        case 0x00:
+            result = DecodeDeliver(reader.rest());
+            break;
+        case 0x01:
+            result = DecodeSubmit(reader.rest());
+            break;
+        default:
+            return Fail(DecodeFailure::kUnsupportedType);
+    }
+    valid = result;
+    return result;
+}
+
+bool CPduCodec::ReadAddress(HexReader& reader) {
+    uint8_t digits = 0;
+    if (!reader.PeekOctet(digits)) {
+        Fail(DecodeFailure::kAddressBeyondEnd);
+        return false;
+    }
+    std::string_view field;
+    if (!reader.Take(4 + RoundUpToEven(digits), field)) {
+        Fail(DecodeFailure::kAddressBeyondEnd);
+        return false;
+    }
+    address = DecodeAddress(field, false);
+    return true;
+}
+
+bool CPduCodec::ReadProtocolAndCoding(HexReader& reader) {
+    uint8_t dcs = 0;
+    if (!reader.Skip(2) || !reader.ReadOctet(dcs)) {  // TP-PID is not used
+        Fail(DecodeFailure::kFieldMissing);
+        return false;
+    }
+    dataCoding = dcs;
+    // Bit 2 whatever the coding group, so 8-bit data of any class and group reads as such.
+    eightBit = (dcs & 0x04) != 0;
+    return true;
+}
+
+UserDataForm CPduCodec::FormOfUserData() const {
+    UserDataForm form;
+    form.eightBit = eightBit != 0;
+    form.ucs2 = IsUcs2Coding(static_cast<uint8_t>(dataCoding));
+    form.header = (firstOctet & kUserDataHeaderIndicator) != 0;
+    return form;
+}
+
+int CPduCodec::DecodeDeliver(std::string_view tpdu) {
+    rawTpdu = tpdu;
+    HexReader reader(tpdu);
+    uint8_t first = 0;
+    if (!reader.ReadOctet(first)) {
+        return Fail(DecodeFailure::kTooShort);
+    }
+    firstOctet = first;
+    if (!ReadAddress(reader) || !ReadProtocolAndCoding(reader)) {
+        return 0;
+    }
+    if (!DecodeTimeStamp(reader.TakeUpTo(kTimeStampLength))) {
+        return Fail(DecodeFailure::kBadTimeStamp);
+    }
+    return DecodeUserData(reader.rest(), FormOfUserData());
+}
+
+int CPduCodec::DecodeSubmit(std::string_view tpdu) {
+    rawTpdu = tpdu;
+    HexReader reader(tpdu);
+    uint8_t first = 0;
+    if (!reader.ReadOctet(first)) {
+        return Fail(DecodeFailure::kTooShort);
+    }
+    firstOctet = first;
+    static constexpr size_t kValidityLength[] = {0, 0, 2, 14};  // by TP-VPF, 23.040 9.2.3.3
+    const unsigned vpf = (first >> 3) & 0x03;
+    if (vpf == 1) {
+        return Fail(DecodeFailure::kReservedValidityFormat);
+    }
+    if (!reader.Skip(2)) {  // TP-MR
+        return Fail(DecodeFailure::kFieldMissing);
+    }
+    if (!ReadAddress(reader) || !ReadProtocolAndCoding(reader)) {
+        return 0;
+    }
+    std::string_view validity;
+    if (!reader.Take(kValidityLength[vpf], validity)) {
+        return Fail(DecodeFailure::kFieldMissing);
+    }
+    validityPeriod = validity;
+    return DecodeUserData(reader.rest(), FormOfUserData());
+}
+
+std::string CPduCodec::DecodeAddress(std::string_view field, bool serviceCentre) {
+    if (field.size() < 4) {
+        return {};
+    }
+    HexReader reader(field);
+    uint8_t length = 0;
+    std::string_view type;
+    reader.ReadOctet(length);
+    reader.Take(2, type);
+    // The SMSC length counts octets including the type of address.
+    const size_t semiOctets = serviceCentre ? (length > 0 ? 2 * size_t{length} - 2 : 0) : length;
+    std::string_view digits;
+    if (!reader.Take(RoundUpToEven(semiOctets), digits)) {
+        return {};
+    }
+    std::string number;
+    number.reserve(1 + semiOctets);
+    if (type == "91") {
+        number.push_back('+');
+    }
+    for (size_t i = 0; i < semiOctets; i += 2) {
+        number.push_back(digits[i + 1]);
+        if (i + 1 < semiOctets) {
+            number.push_back(digits[i]);
+        }
+    }
+    if (serviceCentre && !number.empty() && (number.back() == 'F' || number.back() == 'f')) {
+        number.pop_back();  // the filler after an odd number of digits
+    }
+    return number == "+" ? std::string() : number;
+}
+
+bool CPduCodec::ParseTimeStamp(std::string_view scts, OleDate& date, int32_t& zoneQuarters) {
+    if (scts.size() != kTimeStampLength) {
+        return false;
+    }
+    // Each pair holds its units digit first (swapped semi-octets).
+    int fields[6];
+    for (int i = 0; i < 6; ++i) {
+        fields[i] = pdu::DecimalPairValue(scts[2 * i + 1], scts[2 * i]);
+        if (fields[i] < 0) {
+            return false;
+        }
+    }
+    const int year = fields[0] == 99 ? 1999 : 2000 + fields[0];
+    const OleDate stamp =
+        OleDate::FromFields(year, fields[1], fields[2], fields[3], fields[4], fields[5]);
+    if (!stamp.valid()) {
+        return false;
+    }
+    // The zone's first semi-octet (its second character) holds the tens in bits 0-2 and the
+    // sign in bit 3; a character that is not a digit counts as 0.
+    const int tensAndSign = std::max(pdu::HexDigitValue(scts[13]), 0);
+    const int units = std::max(pdu::HexDigitValue(scts[12]), 0);
+    const int quarters = (tensAndSign & 0x07) * 10 + units;
+    date = stamp;
+    zoneQuarters = (tensAndSign & 0x08) ? -quarters : quarters;
+    return true;
+}
+
+int CPduCodec::DecodeTimeStamp(std::string_view scts) {
+    return ParseTimeStamp(scts, timeStamp, timeZone) ? 1 : 0;
+}
+
+int CPduCodec::DecodeUserData(std::string_view userData, bool eightBitData) {
+    UserDataForm form;
+    form.eightBit = eightBitData;
+    return DecodeUserData(userData, form);
+}
+
+int CPduCodec::DecodeUserData(std::string_view userData, const UserDataForm& form) {
+    HexReader reader(userData);
+    uint8_t length = 0;
+    if (!reader.ReadOctet(length)) {
+        return Fail(DecodeFailure::kUserDataMissing);
+    }
+    if (form.eightBit) {
+        // Kept whole, user data header and all, and not cut to TP-UDL.
+        text = reader.rest();
+        return 1;
+    }
+    const bool decoded = form.ucs2 ? DecodeUcs2(reader.rest(), length, form.header, text)
+                                   : DecodeSevenBit(reader.rest(), length, form.header, text);
+    return decoded ? 1 : Fail(DecodeFailure::kBadUserDataHeader);
+}
+
+}  // namespace revovu

@@ -1,0 +1,18 @@
+// 7-bit packing of GSM 03.38: septet i occupies bits 7i to 7i+6 of a bit stream in which octet j
+// holds bits 8j to 8j+7, bit 0 first.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace revovu::pdu {
+
+// Appends the packed septets of a Windows-1252 text, converted to the GSM alphabet on the way,
+// as hexadecimal: ceil(7n/8) octets, the unused high bits of the last one 0.
+void AppendPackedSeptets(std::string& hex, std::string_view text);
+
+// The first count septets of the octets; the octets must cover them (ceil(7 count / 8)).
+std::string UnpackSeptets(std::string_view octets, size_t count);
+
+}  // namespace revovu::pdu
