@@ -1,0 +1,102 @@
+// The byte channel to one GSM phone or modem: opens and sets up the line, runs a reader
+// thread that collects every received byte, and carries out the two halves of an AT command
+// transaction (Write, then Read until a final result or the time-out).
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "device/com_log.h"
+#include "platform/serial_line.h"
+
+namespace revovu {
+
+class CSerialPort {
+  public:
+    CSerialPort() = default;
+    // A derived class that overrides OnReceive must Disconnect in its own destructor, so the
+    // reader thread never calls into a half-destroyed object.
+    virtual ~CSerialPort();
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+
+    // Results are 1 for success and 0 for failure.
+    int Connect();
+    // -1 for an argument keeps the stored value. Parity 0 none, 1 odd, 2 even, 3 mark,
+    // 4 space; stop bits 0 one, 1 one and a half, 2 two.
+    int SetupConnection(int32_t baudRate, int32_t dataBits, int32_t parity, int32_t stopBits);
+    int Disconnect();
+
+    // Takes what the line has queued (at most maximum bytes) into the receive buffer, NUL
+    // bytes left out; answers the number of bytes read, NUL bytes included.
+    int ReadBlock(char* buffer, int maximum);
+    // Empties the receive buffer and sends the command as it is (it carries its own "\r").
+    // Always 1: a failed write shows as a missing answer.
+    int Write(std::string_view command);
+    // Waits (timeoutMs / 10 * 10 ms at the most, not at all under 10 ms) for the expected
+    // text, when not empty, or a final result; answers and empties the receive buffer.
+    std::string Read(int32_t timeoutMs, std::string_view expected);
+
+    // Refused (0) while connected.
+    int SetPortName(std::string_view portName);
+    int IsConnected() const { return connected_.load(); }
+    std::string GetPortName() const;
+    int32_t GetBaudRate() const { return baudRate_.load(); }
+    int32_t GetDataBits() const { return dataBits_.load(); }
+    int32_t GetParity() const { return parity_.load(); }
+    int32_t GetStopBits() const { return stopBits_.load(); }
+
+    // An empty name turns the COM log off.
+    void SetComLogFile(std::string fileName) { comLog_.SetFileName(std::move(fileName)); }
+    std::string GetComLogFile() const { return comLog_.FileName(); }
+    int LogCom(std::string_view text);
+
+  protected:
+    // Called on the reader thread, without any lock held, with each received chunk (NUL
+    // bytes left out) and once with an empty chunk at the end of every burst.
+    virtual void OnReceive(std::string chunk);
+    virtual void OnError(const std::string& text, uint32_t code);
+    // The "ReadBlock" line of a received chunk; withheld while a command that carries a PIN
+    // is under way, since the device's echo would show it (the masked Read line keeps it).
+    void LogReceived(std::string_view chunk);
+
+  private:
+    void LogStep(std::string_view operation, std::string_view text);
+    int FailConnect(std::string_view reason);
+    void StoreSettings(const LineSettings& settings);
+    void AppendReceived(std::string_view bytes);
+
+    bool StartReader();
+    void JoinReader();
+    bool StillReading(uint64_t generation) const;
+    void ReaderLoop(uint64_t generation);
+    void DrainBurst(uint64_t generation);
+
+    ComLog comLog_;
+    SerialLine line_;
+
+    std::mutex bufferMutex_;
+    std::condition_variable bufferChanged_;
+    std::string receiveBuffer_;
+
+    mutable std::mutex nameMutex_;
+    std::string portName_;
+
+    std::atomic<int> connected_{0};
+    std::atomic<int32_t> baudRate_{9600};
+    std::atomic<int32_t> dataBits_{8};
+    std::atomic<int32_t> parity_{0};
+    std::atomic<int32_t> stopBits_{0};
+    std::atomic<bool> secretInFlight_{false};
+    std::atomic<bool> lineHungUp_{false};
+
+    std::thread reader_;
+    std::atomic<uint64_t> readerGeneration_{0};
+};
+
+}  // namespace revovu

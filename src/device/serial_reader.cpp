@@ -1,0 +1,123 @@
+// The reader thread of CSerialPort and the receive buffer it fills.
+#include <system_error>
+
+#include "device/serial_port.h"
+
+namespace revovu {
+namespace {
+
+constexpr int kChunkSize = 512;
+
+// A device that never stops sending must not exhaust memory; a real answer (a full message
+// store listed in PDU mode) stays far below this.
+constexpr size_t kReceiveBufferLimit = 4 * 1024 * 1024;
+
+std::string WithoutNul(std::string_view bytes) {
+    std::string kept;
+    kept.reserve(bytes.size());
+    for (char c : bytes) {
+        if (c != '\0') {
+            kept.push_back(c);
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+bool CSerialPort::StartReader() {
+    JoinReader();  // one that ended on its own when the line hung up
+    line_.ClearWake();
+    lineHungUp_ = false;
+    // A new generation before connected: a reader left over from an earlier connection never
+    // takes the new one for its own.
+    uint64_t generation = ++readerGeneration_;
+    connected_ = 1;
+    try {
+        reader_ = std::thread(&CSerialPort::ReaderLoop, this, generation);
+    } catch (const std::system_error&) {
+        connected_ = 0;
+        return false;
+    }
+    return true;
+}
+
+void CSerialPort::JoinReader() {
+    if (!reader_.joinable()) {
+        return;
+    }
+    if (reader_.get_id() == std::this_thread::get_id()) {
+        reader_.detach();  // Disconnect from within OnReceive: the loop ends when it returns
+    } else {
+        reader_.join();
+    }
+}
+
+bool CSerialPort::StillReading(uint64_t generation) const {
+    return connected_ && readerGeneration_ == generation;
+}
+
+void CSerialPort::ReaderLoop(uint64_t generation) {
+    while (StillReading(generation)) {
+        SerialLine::Readiness readiness = line_.WaitForInput();
+        if (readiness.woken) {
+            continue;
+        }
+        if (readiness.input || readiness.hungUp) {
+            DrainBurst(generation);
+        }
+        // Unplugged: nothing more will come. The channel stays as it is (writes fail, reads
+        // time out) until it is disconnected or connected again.
+        if (readiness.hungUp || lineHungUp_) {
+            return;
+        }
+    }
+}
+
+void CSerialPort::DrainBurst(uint64_t generation) {
+    char chunk[kChunkSize];
+    int count = 0;
+    do {
+        count = ReadBlock(chunk, kChunkSize);
+        OnReceive(WithoutNul(std::string_view(chunk, static_cast<size_t>(count))));
+    } while (count > 0 && StillReading(generation));
+}
+
+int CSerialPort::ReadBlock(char* buffer, int maximum) {
+    if (buffer == nullptr || maximum <= 0) {
+        return 0;
+    }
+    SerialLine::ReadResult result = line_.Read(buffer, static_cast<size_t>(maximum));
+    if (result.status == SerialLine::ReadStatus::HungUp) {
+        lineHungUp_ = true;
+    } else if (result.status == SerialLine::ReadStatus::Failed) {
+        OnError("", static_cast<uint32_t>(result.error));
+    }
+    if (result.count > 0) {
+        AppendReceived(WithoutNul(std::string_view(buffer, result.count)));
+    }
+    return static_cast<int>(result.count);
+}
+
+void CSerialPort::AppendReceived(std::string_view bytes) {
+    {
+        std::lock_guard lock(bufferMutex_);
+        size_t room = kReceiveBufferLimit - std::min(kReceiveBufferLimit, receiveBuffer_.size());
+        receiveBuffer_.append(bytes.substr(0, room));
+    }
+    bufferChanged_.notify_all();
+}
+
+void CSerialPort::OnReceive(std::string chunk) {
+    LogReceived(chunk);
+}
+
+void CSerialPort::OnError(const std::string&, uint32_t) {}
+
+void CSerialPort::LogReceived(std::string_view chunk) {
+    if (!secretInFlight_) {
+        LogCom("ReadBlock(" + GetPortName() + "): " + std::string(chunk) + "\n");
+    }
+}
+
+}  // namespace revovu

@@ -1,0 +1,321 @@
+#include "platform/serial_line.h"
+
+// termios2 (any baud rate through BOTHER) lives in the kernel's headers, which clash with
+// <termios.h>; this file therefore uses the kernel's definitions only.
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+namespace revovu {
+namespace {
+
+constexpr std::string_view kComPrefix = "COM";
+
+bool IsComName(std::string_view name, int& number) {
+    if (name.size() <= kComPrefix.size() || name[kComPrefix.size()] == '0') {
+        return false;
+    }
+    for (size_t i = 0; i < kComPrefix.size(); ++i) {
+        if ((name[i] & ~0x20) != kComPrefix[i]) {
+            return false;
+        }
+    }
+    std::string_view digits = name.substr(kComPrefix.size());
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return error == std::errc() && end == digits.data() + digits.size() && number > 0;
+}
+
+bool ReadAttributes(int fd, termios2& attributes) {
+    return fd >= 0 && ioctl(fd, TCGETS2, &attributes) == 0;
+}
+
+tcflag_t DataBitsFlag(int32_t dataBits) {
+    switch (dataBits) {
+        case 5:
+            return CS5;
+        case 6:
+            return CS6;
+        case 7:
+            return CS7;
+        default:
+            return CS8;
+    }
+}
+
+int32_t DataBitsOf(tcflag_t cflag) {
+    switch (cflag & CSIZE) {
+        case CS5:
+            return 5;
+        case CS6:
+            return 6;
+        case CS7:
+            return 7;
+        default:
+            return 8;
+    }
+}
+
+tcflag_t ParityFlags(int32_t parity) {
+    switch (parity) {
+        case 1:
+            return PARENB | PARODD;
+        case 2:
+            return PARENB;
+        case 3:
+            return PARENB | CMSPAR | PARODD;  // mark: the parity bit is always 1
+        case 4:
+            return PARENB | CMSPAR;  // space: always 0
+        default:
+            return 0;
+    }
+}
+
+int32_t ParityOf(tcflag_t cflag) {
+    if (!(cflag & PARENB)) {
+        return 0;
+    }
+    bool odd = cflag & PARODD;
+    if (cflag & CMSPAR) {
+        return odd ? 3 : 4;
+    }
+    return odd ? 1 : 2;
+}
+
+// A UART sends one and a half stop bits for CSTOPB at five data bits and two otherwise, so
+// 1.5 exists only with five data bits and 2 only with more.
+bool StopBitsFit(const LineSettings& settings) {
+    switch (settings.stopBits) {
+        case 0:
+            return true;
+        case 1:
+            return settings.dataBits == 5;
+        case 2:
+            return settings.dataBits != 5;
+        default:
+            return false;
+    }
+}
+
+int32_t StopBitsOf(tcflag_t cflag) {
+    if (!(cflag & CSTOPB)) {
+        return 0;
+    }
+    return (cflag & CSIZE) == CS5 ? 1 : 2;
+}
+
+bool CanEncode(const LineSettings& settings) {
+    return settings.baudRate > 0 && settings.dataBits >= 5 && settings.dataBits <= 8 &&
+           settings.parity >= 0 && settings.parity <= 4 && StopBitsFit(settings);
+}
+
+void Encode(const LineSettings& settings, termios2& attributes) {
+    tcflag_t& cflag = attributes.c_cflag;
+    cflag &= ~(CBAUD | (CBAUD << IBSHIFT) | CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    cflag |= BOTHER | (BOTHER << IBSHIFT) | DataBitsFlag(settings.dataBits) |
+             ParityFlags(settings.parity) | (settings.stopBits ? CSTOPB : 0);
+    attributes.c_ispeed = static_cast<speed_t>(settings.baudRate);
+    attributes.c_ospeed = static_cast<speed_t>(settings.baudRate);
+}
+
+bool SameFraming(const LineSettings& a, const LineSettings& b) {
+    return a.dataBits == b.dataBits && a.parity == b.parity && a.stopBits == b.stopBits;
+}
+
+bool IsHangUpError(int error) {
+    return error == EIO || error == ENXIO || error == ENODEV;
+}
+
+}  // namespace
+
+std::string DevicePathForPort(std::string_view portName) {
+    int number = 0;
+    if (IsComName(portName, number)) {
+        return "/dev/ttyS" + std::to_string(number - 1);
+    }
+    if (portName.starts_with('/')) {
+        return std::string(portName);
+    }
+    return "/dev/" + std::string(portName);
+}
+
+SerialLine::~SerialLine() {
+    Close();
+    if (wakeFd_ >= 0) {
+        close(wakeFd_);
+    }
+}
+
+bool SerialLine::PrepareWakeup() {
+    if (wakeFd_ < 0) {
+        wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    }
+    return wakeFd_ >= 0;
+}
+
+bool SerialLine::Open(const std::string& path) {
+    Close();
+    int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    termios2 attributes{};
+    // flock is what keeps other openers out across processes (root ignores TIOCEXCL).
+    if (!ReadAttributes(fd, attributes) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    ioctl(fd, TIOCEXCL);
+    fd_ = fd;
+    return true;
+}
+
+void SerialLine::Close() {
+    if (fd_ < 0) {
+        return;
+    }
+    // Exclusive mode belongs to the tty, not to this descriptor: give it up before closing
+    // so a later open (ours or another program's) is not refused.
+    ioctl(fd_, TIOCNXCL);
+    close(fd_);
+    fd_ = -1;
+}
+
+bool SerialLine::MakeRaw() {
+    termios2 attributes{};
+    if (!ReadAttributes(fd_, attributes)) {
+        return false;
+    }
+    attributes.c_iflag &=
+        ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+    attributes.c_oflag &= ~OPOST;
+    attributes.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    attributes.c_cflag |= CREAD | CLOCAL;
+    attributes.c_cflag &= ~CRTSCTS;
+    // VMIN 1 makes an empty non-blocking read fail with EAGAIN, so that a read of 0 bytes
+    // means the line has hung up.
+    attributes.c_cc[VMIN] = 1;
+    attributes.c_cc[VTIME] = 0;
+    return ioctl(fd_, TCSETS2, &attributes) == 0;
+}
+
+bool SerialLine::Apply(const LineSettings& settings) {
+    termios2 attributes{};
+    if (!CanEncode(settings) || !ReadAttributes(fd_, attributes)) {
+        return false;
+    }
+    Encode(settings, attributes);
+    if (ioctl(fd_, TCSETS2, &attributes) != 0) {
+        return false;
+    }
+    // A driver may drop what it cannot do (CMSPAR, odd sizes) and still report success.
+    std::optional<LineSettings> applied = Current();
+    return applied && applied->baudRate > 0 && SameFraming(*applied, settings);
+}
+
+std::optional<LineSettings> SerialLine::Current() const {
+    termios2 attributes{};
+    if (!ReadAttributes(fd_, attributes)) {
+        return std::nullopt;
+    }
+    LineSettings settings;
+    settings.baudRate = static_cast<int32_t>(attributes.c_ospeed);
+    settings.dataBits = DataBitsOf(attributes.c_cflag);
+    settings.parity = ParityOf(attributes.c_cflag);
+    settings.stopBits = StopBitsOf(attributes.c_cflag);
+    return settings;
+}
+
+bool SerialLine::SetDtr(bool raised) {
+    int bits = TIOCM_DTR;
+    if (ioctl(fd_, raised ? TIOCMBIS : TIOCMBIC, &bits) == 0) {
+        return true;
+    }
+    return errno == ENOTTY;
+}
+
+void SerialLine::Purge() {
+    if (fd_ >= 0) {
+        ioctl(fd_, TCFLSH, TCIOFLUSH);
+    }
+}
+
+SerialLine::Readiness SerialLine::WaitForInput() const {
+    Readiness readiness;
+    if (wakeFd_ < 0) {
+        readiness.woken = true;
+        return readiness;
+    }
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0) {
+        if (errno != EINTR) {
+            readiness.hungUp = true;
+            return readiness;
+        }
+    }
+    readiness.input = fds[0].revents & POLLIN;
+    readiness.hungUp = fds[0].revents & (POLLHUP | POLLERR | POLLNVAL);
+    readiness.woken = fds[1].revents & POLLIN;
+    return readiness;
+}
+
+bool SerialLine::Wake() {
+    uint64_t one = 1;
+    return wakeFd_ >= 0 && write(wakeFd_, &one, sizeof one) == sizeof one;
+}
+
+void SerialLine::ClearWake() {
+    uint64_t count = 0;
+    if (wakeFd_ >= 0) {
+        [[maybe_unused]] ssize_t ignored = read(wakeFd_, &count, sizeof count);
+    }
+}
+
+SerialLine::ReadResult SerialLine::Read(char* buffer, size_t maximum) {
+    if (fd_ < 0) {
+        return {0, ReadStatus::HungUp, 0};
+    }
+    if (maximum == 0) {
+        return {};
+    }
+    ssize_t count = read(fd_, buffer, maximum);
+    if (count > 0) {
+        return {static_cast<size_t>(count), ReadStatus::Data, 0};
+    }
+    if (count == 0 || IsHangUpError(errno)) {
+        return {0, ReadStatus::HungUp, 0};
+    }
+    if (errno == EAGAIN || errno == EINTR) {
+        return {};
+    }
+    return {0, ReadStatus::Failed, errno};
+}
+
+bool SerialLine::Write(std::string_view bytes, std::chrono::milliseconds timeout) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + timeout;
+    while (fd_ >= 0 && !bytes.empty()) {
+        ssize_t written = write(fd_, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd fd = {fd_, POLLOUT, 0};
+        if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) == 0) {
+            return false;
+        }
+    }
+    return bytes.empty();
+}
+
+}  // namespace revovu
