@@ -32,11 +32,6 @@ int32_t PVISpoolerStop(int32_t*) { return REVOVU_FAILED; }
 int32_t PVISpoolerTransmitNow(int32_t*) { return REVOVU_FAILED; }
 int32_t PVISpoolerGetStatus(int32_t, int32_t*, int32_t*, int32_t*) { return REVOVU_FAILED; }
 
-int32_t PVServiceGetNames(char*, int32_t*, int32_t*) { return REVOVU_FAILED; }
-int32_t PVServiceGetProps(const char*, int32_t*, char*, int32_t*) { return REVOVU_FAILED; }
-int32_t PVIServiceGetNames(char*, int32_t*, int32_t*) { return REVOVU_FAILED; }
-int32_t PVIServiceGetProps(const char*, int32_t*, char*, int32_t*) { return REVOVU_FAILED; }
-
 int32_t PVLibraryConfigDlg(int32_t, int32_t, const char*, int32_t*) { return REVOVU_FAILED; }
 int32_t PVILibraryConfigDlg(int32_t, int32_t*) { return REVOVU_FAILED; }
 int32_t PVILibraryConfigDlgEx(int32_t, int32_t, const char*, int32_t*) { return REVOVU_FAILED; }

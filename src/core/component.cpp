@@ -12,6 +12,7 @@ CComponent* TheComponent() { return g_component; }
 void AttachModule() {
     if (!g_component) {
         g_component = new CComponent;
+        g_component->services().LoadAll();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "revovu/revovu.h"
+#include "services/service_list.h"
 #include "spool/spooler_base.h"
 
 namespace revovu {
@@ -24,9 +25,13 @@ public:
 
     bool IsInitialised() const { return initialised_.load(); }
 
+    CServiceList& services() { return services_; }
+    const CServiceList& services() const { return services_; }
+
 protected:
     int32_t inboxActive_ = 0;
     int32_t outboxActive_ = 0;
+    CServiceList services_;
     PVInfoCallback infoCallback_ = nullptr;
     PVSentCallback sentCallback_ = nullptr;
     PVReceivedCallback receivedCallback_ = nullptr;
