@@ -11,12 +11,12 @@
 
 #include "platform/host_text_cp1252.h"
 #include "platform/registry.h"
+#include "platform/timing.h"  // kComponentKey
 
 namespace revovu {
 
 namespace {
 
-constexpr char kComponentKey[] = "Software\\Ostrevan Software Engineering\\Parvela Velto Component";
 constexpr char kCodePageValue[] = "Host Code Page";
 constexpr char kUtf8[] = "UTF-8";
 

@@ -23,6 +23,8 @@ inline constexpr char32_t kInvalidUtf8 = 0xFFFFFFFF;
 // Reads the sequence at the start of a non-empty text, strictly: overlong forms, surrogates and
 // code points above U+10FFFF are malformed.
 Utf8Char DecodeUtf8(std::string_view text);
+// Appends the UTF-8 form of a code point up to U+10FFFF.
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 // UTF-8 to internal text; each malformed sequence and each character with no place in
 // Windows-1252 becomes one '?'.
