@@ -1,0 +1,243 @@
+// SMS settings and sending (07.05 3.2, 3.3, 3.5.1, 3.4.1).
+#include "modem.h"
+
+#include <algorithm>
+
+#include "pdu_hex.h"
+
+namespace revovu::sim {
+namespace {
+
+// 23.040 9.1.2.5: an address holds at most 20 digits; "+" only in front.
+bool IsDialNumber(const std::string& number) {
+    std::string digits = number.starts_with('+') ? number.substr(1) : number;
+    return !digits.empty() && digits.size() <= 20 &&
+           std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == '*' || c == '#'; });
+}
+
+// 23.040 9.2.2.2: an SMS-SUBMIT TPDU is at most 164 octets.
+constexpr int kMaxTpduOctets = 164;
+
+}  // namespace
+
+Result Modem::OnMessageFormat(const AtCommand& c, Response& r) {
+    switch (c.form) {
+        case CommandForm::Test:
+            r.Info("+CMGF", options_.noTextMode ? "(0)" : "(0,1)");
+            return Result::Ok();
+        case CommandForm::Query:
+            r.Info("+CMGF", std::to_string(messageFormat_));
+            return Result::Ok();
+        case CommandForm::Set: {
+            auto format = c.args.empty() ? std::optional<int>(0) : SingleNumber(c.args);
+            if (!format || *format < 0 || *format > 1 || (*format == 1 && options_.noTextMode)) {
+                return Result::Error();
+            }
+            messageFormat_ = *format;
+            return Result::Ok();
+        }
+        case CommandForm::Action:
+            return Result::Error();
+    }
+    return Result::Error();
+}
+
+Result Modem::OnServiceCentre(const AtCommand& c, Response& r) {
+    switch (c.form) {
+        case CommandForm::Test:
+            return Result::Ok();
+        case CommandForm::Query:
+            r.Info("+CSCA", "\"" + serviceCentre_ + "\"," + std::to_string(serviceCentreType_));
+            return Result::Ok();
+        case CommandForm::Set: {
+            auto args = SplitArguments(c.args);
+            if (!args || args->empty() || args->size() > 2 || !IsDialNumber(args->front().text)) {
+                return Result::Cms(cms::kOperationNotAllowed);
+            }
+            std::optional<int> type = args->front().text.starts_with('+') ? 145 : 129;
+            if (args->size() == 2) {
+                type = ToNumber((*args)[1]);
+            }
+            if (!type || *type < 128 || *type > 255) {
+                return Result::Cms(cms::kOperationNotAllowed);
+            }
+            serviceCentre_ = args->front().text;
+            serviceCentreType_ = *type;
+            return Result::Ok();
+        }
+        case CommandForm::Action:
+            return Result::Error();
+    }
+    return Result::Error();
+}
+
+Result Modem::OnSend(const AtCommand& c, Response&) {
+    if (c.form == CommandForm::Test) {
+        return Result::Ok();
+    }
+    if (c.form != CommandForm::Set) {
+        return Result::Error();
+    }
+    submit_ = PendingSubmit{};
+    submit_.pduMode = messageFormat_ == 0;
+    if (submit_.pduMode) {
+        auto length = SingleNumber(c.args);
+        if (!length || *length < 1 || *length > kMaxTpduOctets) {
+            return Result::Cms(cms::kInvalidPduParameter);
+        }
+        submit_.length = *length;
+        return Result::Prompt();
+    }
+    auto args = SplitArguments(c.args);
+    if (!args || args->empty() || args->size() > 2 || !IsDialNumber(args->front().text) ||
+        (args->size() == 2 && !ToNumber((*args)[1]))) {
+        return Result::Cms(cms::kInvalidTextModeParameter);
+    }
+    submit_.destination = args->front().text;
+    return Result::Prompt();
+}
+
+Result Modem::SubmitResult(const PendingSubmit& submit, nlohmann::json& record) {
+    record["mode"] = submit.pduMode ? "pdu" : "text";
+    if (submit.pduMode) {
+        record["pdu"] = BytesAsText(submit.body);
+        record["length"] = submit.length;
+        // The length parameter counts the TPDU alone (07.05 3.5.1); a PDU that disagrees
+        // with it is refused, as a device refuses it.
+        auto octets = TpduOctets(submit.body, !options_.noSmscInPdu);
+        if (!octets || *octets != submit.length) {
+            record["accepted"] = false;
+            record["error"] = cms::kInvalidPduParameter;
+            return Result::Cms(cms::kInvalidPduParameter);
+        }
+    } else {
+        record["da"] = submit.destination;
+        record["text"] = BytesAsText(submit.body);
+        record["charset"] = CharsetName(charset_);
+        auto decoded = FromDeviceText(submit.body, charset_);
+        if (!decoded && (charset_ == Charset::Hex || charset_ == Charset::Ucs2)) {
+            record["accepted"] = false;
+            record["error"] = cms::kInvalidTextModeParameter;
+            return Result::Cms(cms::kInvalidTextModeParameter);
+        }
+        if (decoded) {
+            record["decoded"] = *decoded;
+        }
+    }
+    if (++submissions_ <= options_.failSubmits) {
+        record["accepted"] = false;
+        record["error"] = options_.failCode;
+        return Result::Cms(options_.failCode);
+    }
+    record["accepted"] = true;
+    record["reference"] = nextReference_;
+    nextReference_ = (nextReference_ + 1) % 256;  // 23.040 9.2.3.6: one octet
+    return Result::Ok();
+}
+
+Result Modem::OnNewMessageIndication(const AtCommand& c, Response& r) {
+    static const std::vector<int> kLimits = {3, 3, 3, 2, 1};
+    switch (c.form) {
+        case CommandForm::Test:
+            r.Info("+CNMI", "(0-3),(0-3),(0-3),(0-2),(0,1)");
+            return Result::Ok();
+        case CommandForm::Query: {
+            std::string values;
+            for (int v : newMessageIndication_) {
+                values += (values.empty() ? "" : ",") + std::to_string(v);
+            }
+            r.Info("+CNMI", values);
+            return Result::Ok();
+        }
+        case CommandForm::Set: {
+            auto values = NumberList(c.args, newMessageIndication_);
+            for (size_t i = 0; values && i < values->size(); ++i) {
+                if ((*values)[i] < 0 || (*values)[i] > kLimits[i]) {
+                    values.reset();
+                }
+            }
+            if (!values) {
+                return Result::Cms(cms::kOperationNotSupported);
+            }
+            newMessageIndication_ = *values;
+            return Result::Ok();
+        }
+        case CommandForm::Action:
+            return Result::Error();
+    }
+    return Result::Error();
+}
+
+Result Modem::OnTextParameters(const AtCommand& c, Response& r) {
+    switch (c.form) {
+        case CommandForm::Test:
+            return Result::Ok();
+        case CommandForm::Query: {
+            std::string values;
+            for (int v : textParameters_) {
+                values += (values.empty() ? "" : ",") + std::to_string(v);
+            }
+            r.Info("+CSMP", values);
+            return Result::Ok();
+        }
+        case CommandForm::Set: {
+            auto values = NumberList(c.args, textParameters_);
+            if (!values || std::any_of(values->begin(), values->end(),
+                                       [](int v) { return v < 0 || v > 255; })) {
+                return Result::Cms(cms::kInvalidTextModeParameter);
+            }
+            textParameters_ = *values;
+            return Result::Ok();
+        }
+        case CommandForm::Action:
+            return Result::Error();
+    }
+    return Result::Error();
+}
+
+Result Modem::OnShowTextHeader(const AtCommand& c, Response& r) {
+    switch (c.form) {
+        case CommandForm::Test:
+            r.Info("+CSDH", "(0,1)");
+            return Result::Ok();
+        case CommandForm::Query:
+            r.Info("+CSDH", showTextHeader_ ? "1" : "0");
+            return Result::Ok();
+        case CommandForm::Set: {
+            auto show = c.args.empty() ? std::optional<int>(0) : SingleNumber(c.args);
+            if (!show || *show < 0 || *show > 1) {
+                return Result::Error();
+            }
+            showTextHeader_ = *show == 1;
+            return Result::Ok();
+        }
+        case CommandForm::Action:
+            return Result::Error();
+    }
+    return Result::Error();
+}
+
+Result Modem::OnMessageService(const AtCommand& c, Response& r) {
+    switch (c.form) {
+        case CommandForm::Test:
+            r.Info("+CSMS", "(0)");
+            return Result::Ok();
+        case CommandForm::Query:
+            r.Info("+CSMS", "0,1,1,1");
+            return Result::Ok();
+        case CommandForm::Set: {
+            auto service = SingleNumber(c.args);
+            if (!service || *service != 0) {
+                return Result::Cms(cms::kOperationNotSupported);
+            }
+            r.Info("+CSMS", "1,1,1");
+            return Result::Ok();
+        }
+        case CommandForm::Action:
+            return Result::Error();
+    }
+    return Result::Error();
+}
+
+}  // namespace revovu::sim

@@ -1,0 +1,31 @@
+// The pseudo-terminal the host talks to, reachable through a symlink at a path of the caller's
+// choice. The device keeps the slave side open itself, so a host may close and reopen the
+// line without the device seeing a hang-up, as with a modem that stays powered.
+#pragma once
+
+#include <string>
+
+namespace revovu::sim {
+
+class PtyLink {
+  public:
+    // Throws std::runtime_error when the pty or the link cannot be made. An existing symlink
+    // at the path is replaced; anything else there is left alone and is an error.
+    explicit PtyLink(std::string linkPath);
+    ~PtyLink();
+    PtyLink(const PtyLink&) = delete;
+    PtyLink& operator=(const PtyLink&) = delete;
+
+    int masterFd() const { return master_; }
+    const std::string& slavePath() const { return slavePath_; }
+    // Ends the line: the host's side sees a hang-up, and the link goes away.
+    void Close();
+
+  private:
+    std::string linkPath_;
+    std::string slavePath_;
+    int master_ = -1;
+    int slave_ = -1;
+};
+
+}  // namespace revovu::sim
