@@ -2,7 +2,7 @@
 // the fault, on anything that would give a table the two languages disagree on.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
+#include <stdlib.h>  // mkdtemp
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -33,12 +33,10 @@ class EmbedStrings : public ::testing::Test {
     RunResult Run(const std::string& english, const std::string& german) {
         Write("en.txt", english);
         Write("de.txt", german);
-        const char* cmake = getenv("REVOVU_CMAKE");
-        const char* source = getenv("REVOVU_SOURCE_DIR");
         const std::string command =
-            std::string(cmake ? cmake : "cmake") + " -DENGLISH=" + (dir_ / "en.txt").string() +
-            " -DGERMAN=" + (dir_ / "de.txt").string() + " -DOUTPUT=" + output() + " -P " +
-            (source ? source : ".") + "/cmake/embed_strings.cmake 2>&1";
+            Quoted(REVOVU_TEST_CMAKE) + " -DENGLISH=" + Quoted(dir_ / "en.txt") +
+            " -DGERMAN=" + Quoted(dir_ / "de.txt") + " -DOUTPUT=" + Quoted(output()) + " -P " +
+            Quoted(REVOVU_TEST_SOURCE_DIR "/cmake/embed_strings.cmake") + " 2>&1";
         RunResult result{-1, ""};
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
@@ -59,6 +57,7 @@ class EmbedStrings : public ::testing::Test {
     }
 
   private:
+    static std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name) << text;
     }

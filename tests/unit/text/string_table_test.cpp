@@ -1,7 +1,6 @@
 // The compiled-in string tables against their sources in resources/.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
@@ -29,8 +28,7 @@ std::string Unescape(const std::string& text) {
 }
 
 Table ReadTable(const std::string& name) {
-    const char* source = std::getenv("REVOVU_SOURCE_DIR");
-    std::ifstream in(std::string(source ? source : ".") + "/resources/" + name);
+    std::ifstream in(std::string(REVOVU_TEST_SOURCE_DIR) + "/resources/" + name);
     EXPECT_TRUE(in) << name;
     Table table;
     std::string line;
