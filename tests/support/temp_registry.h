@@ -14,7 +14,7 @@
 namespace revovu::test {
 
 class TempRegistry {
-public:
+  public:
     TempRegistry() {
         char pattern[] = "/tmp/revovu-reg-XXXXXX";
         dir_ = mkdtemp(pattern);
@@ -47,12 +47,13 @@ public:
 
     // Overrides one timing constant (milliseconds) and makes it take effect.
     void SetTiming(const std::string& name, uint32_t ms) {
-        auto key = reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\Timing");
+        auto key =
+            reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\Timing");
         key->WriteNumber(name, ms);
         ReloadTimingOverrides();
     }
 
-private:
+  private:
     std::string dir_;
     std::string path_;
     std::string previous_;
