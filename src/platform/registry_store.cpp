@@ -1,0 +1,338 @@
+#include "platform/registry_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace revovu::reg {
+namespace {
+
+// Long enough for another process's burst of writes; short enough that a wedged one is
+// reported rather than waited for for ever.
+constexpr int kBusyTimeoutMs = 8000;
+
+// Names and paths are 8-bit text of no particular encoding, so they are kept as blobs and
+// compared byte for byte. Each root is a row with the empty path; every other key knows its
+// parent (for listing and the subkey check) and its whole folded path (for finding it in one
+// look-up).
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS keys(
+  id INTEGER PRIMARY KEY,
+  root INTEGER NOT NULL,
+  parent INTEGER REFERENCES keys(id),
+  name BLOB NOT NULL,
+  path BLOB NOT NULL,
+  UNIQUE(root, path));
+CREATE INDEX IF NOT EXISTS keys_by_parent ON keys(parent, path);
+CREATE TABLE IF NOT EXISTS vals(
+  key INTEGER NOT NULL REFERENCES keys(id) ON DELETE CASCADE,
+  name BLOB NOT NULL,
+  fold BLOB NOT NULL,
+  type INTEGER NOT NULL,
+  data BLOB NOT NULL,
+  PRIMARY KEY(key, fold)) WITHOUT ROWID;
+INSERT OR IGNORE INTO keys(root, parent, name, path) VALUES (0, NULL, X'', X''), (1, NULL, X'', X'');
+PRAGMA user_version = 1;
+)sql";
+
+constexpr const char* kStatementSql[] = {
+    "SELECT id FROM keys WHERE root = ?1 AND path = ?2",
+    "INSERT INTO keys(root, parent, name, path) VALUES (?1, ?2, ?3, ?4)",
+    "SELECT id, name FROM keys WHERE parent = ?1 ORDER BY path",
+    "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1",
+    "SELECT name, type, data FROM vals WHERE key = ?1 AND fold = ?2",
+    "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY fold",
+    "INSERT INTO vals(key, name, fold, type, data) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data",
+    "DELETE FROM vals WHERE key = ?1 AND fold = ?2",
+    "DELETE FROM vals WHERE key = ?1",
+    "DELETE FROM keys WHERE id = ?1 AND parent IS NOT NULL",
+};
+
+// The transaction running on this thread, so a nested one fails instead of deadlocking.
+thread_local const Store* activeStore = nullptr;
+
+// Makes the file first so that it, and the -wal and -shm files SQLite copies the mode to,
+// are private to the owner whatever the umask.
+bool CreatePrivateFile(const std::string& path, std::string& error) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) {
+            return true;
+        }
+        error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = fchmod(fd, 0600) == 0;
+    if (!ok) {
+        error = "cannot set the mode of " + path + ": " + std::strerror(errno);
+    }
+    close(fd);
+    return ok;
+}
+
+}  // namespace
+
+// A prepared statement in use; reset on leaving the scope so it can serve the next caller.
+class Store::Statement {
+  public:
+    Statement(Store& store, sqlite3_stmt* statement) : store_(store), statement_(statement) {}
+    ~Statement() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, int64_t number) {
+        Check(sqlite3_bind_int64(statement_, index, number));
+        return *this;
+    }
+    Statement& Bind(int index, std::string_view bytes) {
+        // A null pointer would bind NULL, not an empty blob.
+        Check(sqlite3_bind_blob(statement_, index, bytes.empty() ? "" : bytes.data(),
+                                static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    // True for a row; false at the end or on failure (which dooms the transaction).
+    bool Row() {
+        int result = sqlite3_step(statement_);
+        if (result == SQLITE_ROW) {
+            return true;
+        }
+        Check(result);
+        return false;
+    }
+    // Runs a statement that gives no rows; false on failure.
+    bool Done() {
+        int result = sqlite3_step(statement_);
+        Check(result);
+        return result == SQLITE_DONE;
+    }
+    int64_t Number(int column) { return sqlite3_column_int64(statement_, column); }
+    std::string Bytes(int column) {
+        const void* data = sqlite3_column_blob(statement_, column);
+        int size = sqlite3_column_bytes(statement_, column);
+        return data ? std::string(static_cast<const char*>(data), size) : std::string();
+    }
+
+  private:
+    void Check(int result) {
+        if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE) {
+            store_.NoteFailure();
+        }
+    }
+    Store& store_;
+    sqlite3_stmt* statement_;
+};
+
+Store::Store(sqlite3* db) : db_(db), owner_(getpid()) {}
+
+Store::~Store() {
+    for (sqlite3_stmt* statement : statements_) {
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db_);
+}
+
+std::shared_ptr<Store> Store::Open(const std::string& path, std::string& error) {
+    if (!CreatePrivateFile(path, error)) {
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    int result =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::shared_ptr<Store> store(new Store(db));  // owns db even when the open failed
+    if (result != SQLITE_OK) {
+        error = "cannot open " + path + ": " + sqlite3_errmsg(db);
+        return nullptr;
+    }
+    if (!store->Prepare(error)) {
+        error = "cannot use " + path + ": " + error;
+        return nullptr;
+    }
+    return store;
+}
+
+bool Store::Prepare(std::string& error) {
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db_, 1);
+    bool writable = sqlite3_db_readonly(db_, "main") == 0;
+    bool ready =
+        Execute("PRAGMA foreign_keys = ON") &&
+        (!writable || (Execute("PRAGMA journal_mode = WAL") &&
+                       Run(
+                           "BEGIN IMMEDIATE", [this] { return Execute(kSchema); }, &error)));
+    for (int id = 0; ready && id < kStatementCount; ++id) {
+        ready = sqlite3_prepare_v3(db_, kStatementSql[id], -1, SQLITE_PREPARE_PERSISTENT,
+                                   &statements_[id], nullptr) == SQLITE_OK;
+    }
+    if (!ready && error.empty()) {
+        error = sqlite3_errmsg(db_);
+    }
+    return ready;
+}
+
+bool Store::Execute(const char* sql) {
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        return true;
+    }
+    NoteFailure();
+    return false;
+}
+
+void Store::NoteFailure() {
+    if (!failed_) {
+        failure_ = sqlite3_errmsg(db_);
+    }
+    failed_ = true;
+}
+
+bool Store::Write(const std::function<bool()>& body, std::string* error) {
+    return Locked("BEGIN IMMEDIATE", body, error);
+}
+
+bool Store::Read(const std::function<bool()>& body, std::string* error) {
+    return Locked("BEGIN", body, error);
+}
+
+bool Store::Locked(const char* beginSql, const std::function<bool()>& body, std::string* error) {
+    if (activeStore == this) {
+        if (error) {
+            *error = "a registry transaction is already running on this thread";
+        }
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    return Run(beginSql, body, error);
+}
+
+bool Store::Run(const char* beginSql, const std::function<bool()>& body, std::string* error) {
+    failed_ = false;
+    failure_.clear();
+    bool committed = false;
+    if (Execute(beginSql)) {
+        activeStore = this;
+        bool wanted = body();
+        activeStore = nullptr;
+        committed = wanted && !failed_ && Execute("COMMIT");
+        if (!committed) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    if (error && !committed) {
+        *error = failure_;
+    }
+    return committed;
+}
+
+Store::Statement Store::Use(StatementId id) {
+    return Statement(*this, statements_[id]);
+}
+
+std::optional<int64_t> Store::FindKey(Root root, std::string_view foldedPath) {
+    Statement find = Use(kFindKey);
+    find.Bind(1, static_cast<int64_t>(root)).Bind(2, foldedPath);
+    if (!find.Row()) {
+        return std::nullopt;
+    }
+    return find.Number(0);
+}
+
+std::optional<int64_t> Store::CreateKey(Root root, const KeyPath& path) {
+    if (auto existing = FindKey(root, path.folded)) {
+        return existing;
+    }
+    std::optional<int64_t> parent = FindKey(root, "");
+    std::string prefix;
+    for (const std::string& name : path.names) {
+        if (!parent) {
+            return std::nullopt;
+        }
+        if (!prefix.empty()) {
+            prefix += '\\';
+        }
+        prefix += FoldName(name);
+        if (auto existing = FindKey(root, prefix)) {
+            parent = existing;
+            continue;
+        }
+        Statement insert = Use(kInsertKey);
+        insert.Bind(1, static_cast<int64_t>(root)).Bind(2, *parent).Bind(3, name).Bind(4, prefix);
+        if (!insert.Done()) {
+            return std::nullopt;
+        }
+        parent = sqlite3_last_insert_rowid(db_);
+    }
+    return parent;
+}
+
+std::vector<std::pair<int64_t, std::string>> Store::Subkeys(int64_t key) {
+    std::vector<std::pair<int64_t, std::string>> subkeys;
+    Statement list = Use(kSubkeys);
+    list.Bind(1, key);
+    while (list.Row()) {
+        subkeys.emplace_back(list.Number(0), list.Bytes(1));
+    }
+    return subkeys;
+}
+
+bool Store::HasSubkeys(int64_t key) {
+    Statement any = Use(kHasSubkeys);
+    any.Bind(1, key);
+    return any.Row();
+}
+
+std::optional<Value> Store::FindValue(int64_t key, std::string_view name) {
+    Statement find = Use(kFindValue);
+    find.Bind(1, key).Bind(2, FoldName(name));
+    if (!find.Row()) {
+        return std::nullopt;
+    }
+    return Value{find.Bytes(0), static_cast<uint32_t>(find.Number(1)), find.Bytes(2)};
+}
+
+std::vector<Value> Store::Values(int64_t key) {
+    std::vector<Value> values;
+    Statement list = Use(kValues);
+    list.Bind(1, key);
+    while (list.Row()) {
+        values.push_back({list.Bytes(0), static_cast<uint32_t>(list.Number(1)), list.Bytes(2)});
+    }
+    return values;
+}
+
+bool Store::PutValue(int64_t key, const Value& value) {
+    if (!IsValidValueName(value.name)) {
+        return false;
+    }
+    Statement put = Use(kPutValue);
+    put.Bind(1, key)
+        .Bind(2, value.name)
+        .Bind(3, FoldName(value.name))
+        .Bind(4, static_cast<int64_t>(value.type))
+        .Bind(5, value.data);
+    return put.Done();
+}
+
+bool Store::RemoveValue(int64_t key, std::string_view name) {
+    Statement remove = Use(kRemoveValue);
+    remove.Bind(1, key).Bind(2, FoldName(name));
+    return remove.Done() && sqlite3_changes(db_) > 0;
+}
+
+bool Store::RemoveKey(int64_t key) {
+    Statement values = Use(kRemoveValues);
+    values.Bind(1, key);
+    if (!values.Done()) {
+        return false;
+    }
+    Statement remove = Use(kRemoveKey);
+    remove.Bind(1, key);
+    return remove.Done() && sqlite3_changes(db_) > 0;
+}
+
+}  // namespace revovu::reg

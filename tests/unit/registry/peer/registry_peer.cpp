@@ -1,0 +1,62 @@
+// Uses the registry from a process of its own:
+//   registry_peer increment KEY NAME COUNT   adds 1 to a number COUNT times, each atomically
+//   registry_peer set KEY NAME TEXT          writes a string
+//   registry_peer get KEY NAME               prints a string
+// Exit status 0 on success, 1 when an operation failed, 2 on bad usage.
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "platform/registry.h"
+
+namespace {
+
+using revovu::reg::Key;
+using revovu::reg::Root;
+
+int Increment(const Key& key, const std::string& name, int count) {
+    for (int i = 0; i < count; ++i) {
+        bool ok = key.UpdateNumber(name, [](std::optional<uint32_t> current) {
+            return std::optional<uint32_t>(current.value_or(0) + 1);
+        });
+        if (!ok) {
+            std::cerr << "increment " << i << " failed: " << revovu::reg::StoreProblem() << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int Get(const Key& key, const std::string& name) {
+    std::string text;
+    if (!key.ReadString(name, text)) {
+        return 1;
+    }
+    std::cout << text;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        return 2;
+    }
+    std::string command = argv[1];
+    auto key = Key::Create(Root::LocalMachine, argv[2]);
+    if (!key) {
+        std::cerr << "no key: " << revovu::reg::StoreProblem() << "\n";
+        return 1;
+    }
+    if (command == "increment" && argc == 5) {
+        return Increment(*key, argv[3], std::atoi(argv[4]));
+    }
+    if (command == "set" && argc == 5) {
+        return key->WriteString(argv[3], argv[4]) ? 0 : 1;
+    }
+    if (command == "get" && argc == 4) {
+        return Get(*key, argv[3]);
+    }
+    return 2;
+}
