@@ -1,0 +1,82 @@
+"""An independent PDU codec for the conformance tests: python-gammu.
+
+Reads one JSON request on stdin and writes one JSON answer on stdout.
+  {"decode": [{"pdu": HEX, "smsc": BOOL}, ...]}  ->  [{fields...} or {"error": TEXT}, ...]
+  {"encode": [{"layout": "Deliver"|"Submit", "number", "smsc", "text" or "hex", "coding",
+               "class", "udh", "datetime"}, ...]}  ->  [{"pdu": HEX, "tpdu": HEX}, ...]
+"""
+import datetime
+import json
+import sys
+
+import gammu
+
+
+def decoded_fields(message):
+    eight_bit = message["Coding"] == "8bit"
+    udh = message["UDH"]
+    stamp = message["DateTime"]
+    return {
+        "type": message["Type"],
+        "number": message["Number"],
+        "smsc": message["SMSC"]["Number"],
+        "coding": message["Coding"],
+        "class": message["Class"],
+        "text": message["Text"].hex().upper() if eight_bit else message["Text"],
+        "udh": udh["Text"].hex().upper(),
+        "validity": message["SMSC"].get("Validity", ""),
+        "datetime": stamp.isoformat() if stamp else None,
+    }
+
+
+def decode(requests):
+    answers = []
+    for request in requests:
+        try:
+            message = gammu.DecodePDU(bytes.fromhex(request["pdu"]), request["smsc"])
+            answers.append(decoded_fields(message))
+        except gammu.GSMError as error:
+            answers.append({"error": str(error)})
+    return answers
+
+
+def message_for(case):
+    coding = case.get("coding", "Default_No_Compression")
+    text = bytes.fromhex(case["hex"]) if coding == "8bit" else case["text"]
+    udh = bytes.fromhex(case.get("udh", ""))
+    return {
+        "Number": case["number"],
+        "Text": text,
+        "SMSC": {"Location": 0, "Number": case.get("smsc", ""), "Validity": "1440M"},
+        "Coding": coding,
+        "Class": case.get("class", -1),
+        "DateTime": datetime.datetime.fromisoformat(case.get("datetime", "2021-06-30T12:34:56")),
+        "SMSCDateTime": datetime.datetime(2021, 6, 30, 12, 34, 56),
+        "Type": case["layout"],
+        "UDH": {"Type": "UserUDH" if udh else "NoUDH", "Text": udh},
+        "Folder": 1, "InboxFolder": 0, "Memory": "", "Location": 0, "Name": "",
+        "State": "Read", "DeliveryStatus": 0, "ReplyViaSameSMSC": 0, "MessageReference": 0,
+        "ReplaceMessage": 0, "RejectDuplicates": 0, "Length": len(text),
+    }
+
+
+def encode(cases):
+    answers = []
+    for case in cases:
+        pdu = gammu.EncodePDU(message_for(case), case["layout"]).hex().upper()
+        smsc_octets = int(pdu[0:2], 16)
+        answers.append({"pdu": pdu, "tpdu": pdu[2 + 2 * smsc_octets:]})
+    return answers
+
+
+def main():
+    request = json.load(sys.stdin)
+    if "decode" in request:
+        answer = decode(request["decode"])
+    else:
+        answer = encode(request["encode"])
+    json.dump(answer, sys.stdout)
+
+
+if __name__ == "__main__":
+    main()
