@@ -109,8 +109,7 @@ bool CServiceList::Exists(std::string_view name) const {
                       std::string::npos;
 }
 
-bool CServiceList::NameTakenByOther(std::string_view name,
-                                    std::optional<std::string_view> keep) const {
+bool CServiceList::IsNameTaken(std::string_view name, std::optional<std::string_view> keep) const {
     auto other = [&](std::string_view taken) { return SameSubkey(taken, name) && taken != keep; };
     return std::any_of(profiles_.begin(), profiles_.end(),
                        [&](const CService& p) { return other(p.name); }) ||
@@ -118,7 +117,7 @@ bool CServiceList::NameTakenByOther(std::string_view name,
 }
 
 bool CServiceList::Add(const CService& profile) {
-    if (!IsStorableServiceName(profile.name) || NameTakenByOther(profile.name, std::nullopt)) {
+    if (!IsStorableServiceName(profile.name) || IsNameTaken(profile.name, std::nullopt)) {
         return false;
     }
     if (!profile.Save()) {
@@ -149,7 +148,7 @@ bool CServiceList::AppendToStoredList(std::string_view name) const {
 }
 
 bool CServiceList::Modify(std::string_view oldName, const CService& profile) {
-    if (!IsStorableServiceName(profile.name) || NameTakenByOther(profile.name, oldName)) {
+    if (!IsStorableServiceName(profile.name) || IsNameTaken(profile.name, oldName)) {
         return false;
     }
     CService* listed = Listed(oldName);

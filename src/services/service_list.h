@@ -36,6 +36,10 @@ class CServiceList {
     // Removes the profile, its subkey and its name in "Services"; true if it was in the list.
     bool Delete(std::string_view name);
 
+    // Whether the name is that of a profile other than keep (listed or stored), or would take
+    // such a profile's subkey: the registry's key names ignore letter case.
+    bool IsNameTaken(std::string_view name, std::optional<std::string_view> keep) const;
+
     // Every name followed by "|".
     std::string NamesText() const;
 
@@ -48,8 +52,6 @@ class CServiceList {
     std::vector<CService>::iterator Position(std::string_view name);
     CService* Listed(std::string_view name);
     const CService* Listed(std::string_view name) const;
-    // Whether the name's subkey is that of a profile other than keep (listed or stored).
-    bool NameTakenByOther(std::string_view name, std::optional<std::string_view> keep) const;
     void LoadNamed(const std::vector<std::string>& names, bool requireType);
     void ConvertOlderList(const std::vector<std::string>& names);
     bool AppendToStoredList(std::string_view name) const;

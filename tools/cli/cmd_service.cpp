@@ -1,0 +1,450 @@
+// revovu service: the service profiles, written to the registry the way the service sheet
+// writes them (same fields, same limits, same refusals).
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "command.h"
+#include "platform/host_text.h"
+#include "platform/host_text_cp1252.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+#include "platform/timing.h"
+#include "services/name_list.h"
+#include "services/service_key.h"
+#include "services/service_list.h"
+
+namespace revovu::cli {
+namespace {
+
+using nlohmann::json;
+
+// String-table entries the settings pages show.
+constexpr unsigned kNameColumn = 2, kPortColumn = 3, kSplittingColumn = 4, kSmscColumn = 9;
+constexpr unsigned kYesText = 5, kNoText = 6, kOptimizedText = 7, kNbsText = 236;
+constexpr unsigned kNameMissingText = 116;  // "You must enter a name for the service."
+constexpr unsigned kNameExistsText = 118;   // "The service name already exists."
+constexpr unsigned kNoPortText = 147;       // "There is no port specified."
+
+constexpr size_t kNameLimit = 256;
+constexpr int kMostResendAttempts = 20;
+
+std::string Shown(unsigned textId) {
+    return InternalToHost(LoadString(textId));
+}
+
+// A refusal that is not bad usage: one line on stderr, exit status 1.
+[[noreturn]] void Refuse(const std::string& hostText) {
+    std::cerr << "revovu: " << hostText << "\n";
+    std::exit(1);
+}
+
+bool IsDigits(std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string DigitsOf(std::string_view text) {
+    std::string digits;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits.push_back(c);
+        }
+    }
+    return digits;
+}
+
+// How a text field of the sheet takes what is typed.
+enum class Entry { AnyText, DigitsKept, DigitsOnly };
+
+struct TextField {
+    const char* flag;
+    const char* help;
+    size_t limit;
+    std::string CService::*member;
+    Entry entry;
+};
+
+constexpr TextField kTextFields[] = {
+    {"--port", "Port the messages go through (a device path such as /dev/ttyUSB0, or a name)", 100,
+     &CService::port, Entry::AnyText},
+    {"--smsc", "Service-centre number handed to the device with every message", 100,
+     &CService::smsc, Entry::AnyText},
+    {"--country-code", "Country code; only its digits are kept (+44 stores 44)", 100,
+     &CService::countryCode, Entry::DigitsKept},
+    {"--prefix", "Network prefix, digits only", 100, &CService::prefix, Entry::DigitsOnly},
+    {"--add-before", "Text put in front of every part of a message", 160,
+     &CService::addBeforeMessage, Entry::AnyText},
+};
+
+struct FlagField {
+    const char* flags;
+    const char* help;
+    bool CService::*member;
+};
+
+constexpr FlagField kFlagFields[] = {
+    {"--splitting,!--no-splitting", "Split a text longer than one message (else it is refused)",
+     &CService::splitting},
+    {"--optimize,!--no-optimize", "Cut the parts at white space (used with splitting)",
+     &CService::optimizeSplitting},
+    {"--enumerate,!--no-enumerate", "Begin every part with \"n/m \" (used with splitting)",
+     &CService::enumerateSplitting},
+    {"--nbs,!--no-nbs", "Cut into narrow-band socket text messages (used with splitting)",
+     &CService::nbsSplitting},
+    {"--notifications-only,!--always-add-before",
+     "Put the add-before text only before messages that ask for a delivery notification",
+     &CService::useNotificationString},
+};
+
+// The options of the service sheet's fields, for add and edit; only the given ones change
+// the profile.
+struct ProfileOptions {
+    std::array<std::string, std::size(kTextFields)> texts;
+    std::array<CLI::Option*, std::size(kTextFields)> textOptions{};
+    std::array<bool, std::size(kFlagFields)> flags{};
+    std::array<CLI::Option*, std::size(kFlagFields)> flagOptions{};
+    int resendAttempts = 0;
+    CLI::Option* resendOption = nullptr;
+    int64_t defaultOptions = 0;
+    CLI::Option* defaultOptionsOption = nullptr;
+
+    void AddTo(CLI::App* command) {
+        for (size_t i = 0; i < std::size(kTextFields); ++i) {
+            textOptions[i] =
+                command->add_option(kTextFields[i].flag, texts[i], kTextFields[i].help);
+        }
+        for (size_t i = 0; i < std::size(kFlagFields); ++i) {
+            flagOptions[i] = command->add_flag(kFlagFields[i].flags, flags[i], kFlagFields[i].help);
+        }
+        resendOption = command->add_option("--resend", resendAttempts,
+                                           "Further tries after a failed send of a part (0 to 20)");
+        resendOption->check(CLI::Range(0, kMostResendAttempts));
+        defaultOptionsOption = command->add_option(
+            "--default-options", defaultOptions,
+            "Option bits for a message sent without options (2 delivery notification, 4 flash, "
+            "8 hexadecimal data)");
+        defaultOptionsOption->check(
+            CLI::Range(int64_t{0}, int64_t{std::numeric_limits<int32_t>::max()}));
+    }
+
+    void ApplyTo(CService& profile) const {
+        for (size_t i = 0; i < std::size(kTextFields); ++i) {
+            if (textOptions[i]->count() > 0) {
+                profile.*kTextFields[i].member = Entered(kTextFields[i], texts[i]);
+            }
+        }
+        for (size_t i = 0; i < std::size(kFlagFields); ++i) {
+            if (flagOptions[i]->count() > 0) {
+                profile.*kFlagFields[i].member = flags[i];
+            }
+        }
+        if (resendOption->count() > 0) {
+            profile.resendAttempts = resendAttempts;
+        }
+        if (defaultOptionsOption->count() > 0) {
+            profile.defaultOptions = static_cast<int32_t>(defaultOptions);
+        }
+    }
+
+    static std::string Entered(const TextField& field, const std::string& hostText) {
+        const std::string text = HostToInternal(hostText);
+        if (text.size() > field.limit) {
+            UsageError(std::string(field.flag) + ": at most " + std::to_string(field.limit) +
+                       " characters");
+        }
+        if (field.entry == Entry::DigitsOnly && !IsDigits(text)) {
+            UsageError(std::string(field.flag) + ": digits only");
+        }
+        return field.entry == Entry::DigitsKept ? DigitsOf(text) : text;
+    }
+};
+
+// The sheet's name checks, and the ones that keep a name from reaching another registry key or
+// splitting the "Services" list.
+std::string CheckedName(const std::string& hostName) {
+    const std::string name = HostToInternal(hostName);
+    if (name.empty()) {
+        UsageError(Shown(kNameMissingText));
+    }
+    if (name.size() > kNameLimit) {
+        UsageError("a service name has at most " + std::to_string(kNameLimit) + " characters");
+    }
+    if (!IsStorableServiceName(name)) {
+        UsageError("a service name cannot hold '\\' or '|'");
+    }
+    return name;
+}
+
+CServiceList LoadedServices() {
+    if (const std::string problem = reg::StoreProblem(); !problem.empty()) {
+        Refuse("cannot open the registry: " + problem);
+    }
+    CServiceList list;
+    list.LoadAll();  // false only when no profile was ever written: an empty list
+    return list;
+}
+
+[[noreturn]] void RefuseUnknown(const std::string& name) {
+    Refuse("no service named \"" + InternalToHost(name) + "\"");
+}
+
+CService FoundOrRefused(const CServiceList& list, const std::string& name) {
+    CService profile;
+    if (!list.Find(name, profile)) {
+        RefuseUnknown(name);
+    }
+    return profile;
+}
+
+[[noreturn]] void RefuseStoreFailure() {
+    const std::string problem = reg::StoreProblem();
+    Refuse("the registry did not take the service" + (problem.empty() ? "" : ": " + problem));
+}
+
+// The port the sheet selects first: the first of the component's configured ports.
+std::string FirstConfiguredPort() {
+    std::string ports;
+    if (auto key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey)) {
+        key->ReadString("Ports", ports);
+    }
+    const std::vector<std::string> names = SplitNameList(ports);
+    return names.empty() ? std::string() : names.front();
+}
+
+// The Splitting column of the Services page.
+unsigned SplittingTextId(const CService& profile) {
+    if (!profile.splitting) {
+        return kNoText;
+    }
+    if (profile.nbsSplitting) {
+        return kNbsText;
+    }
+    return profile.optimizeSplitting ? kOptimizedText : kYesText;
+}
+
+json ProfileJson(const CService& p, bool isDefault) {
+    return {{"name", Cp1252ToUtf8(p.name)},
+            {"port", Cp1252ToUtf8(p.port)},
+            {"smsc", Cp1252ToUtf8(p.smsc)},
+            {"country_code", Cp1252ToUtf8(p.countryCode)},
+            {"prefix", Cp1252ToUtf8(p.prefix)},
+            {"splitting", p.splitting},
+            {"optimize_splitting", p.optimizeSplitting},
+            {"enumerate_splitting", p.enumerateSplitting},
+            {"nbs_splitting", p.nbsSplitting},
+            {"resend_attempts", p.resendAttempts},
+            {"add_before_message", Cp1252ToUtf8(p.addBeforeMessage)},
+            {"use_notification_string", p.useNotificationString},
+            {"default_options", p.defaultOptions},
+            {"properties", Cp1252ToUtf8(p.PropertiesText())},
+            {"default", isDefault}};
+}
+
+void PrintJson(const json& value) {
+    std::cout << value.dump() << "\n";
+}
+
+// Rows of internal text, one byte a character, so the columns line up in any host code page.
+void PrintTable(const std::vector<std::array<std::string, 4>>& rows) {
+    std::array<size_t, 4> widths{};
+    for (const auto& row : rows) {
+        for (size_t c = 0; c < row.size(); ++c) {
+            widths[c] = std::max(widths[c], row[c].size());
+        }
+    }
+    for (const auto& row : rows) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); ++c) {
+            line += row[c];
+            if (c + 1 < row.size()) {
+                line += std::string(widths[c] - row[c].size() + 2, ' ');
+            }
+        }
+        std::cout << InternalToHost(line.substr(0, line.find_last_not_of(' ') + 1)) << "\n";
+    }
+}
+
+void List(bool asJson) {
+    const CServiceList list = LoadedServices();
+    const std::vector<CService> profiles = list.profiles();
+    if (asJson) {
+        json services = json::array();
+        for (const CService& p : profiles) {
+            services.push_back(ProfileJson(p, p.name == list.defaultName()));
+        }
+        PrintJson({{"default", Cp1252ToUtf8(list.defaultName())}, {"services", services}});
+        return;
+    }
+    std::vector<std::array<std::string, 4>> rows{{LoadString(kNameColumn), LoadString(kPortColumn),
+                                                  LoadString(kSmscColumn),
+                                                  LoadString(kSplittingColumn)}};
+    for (const CService& p : profiles) {
+        rows.push_back({p.name, p.port, p.smsc, LoadString(SplittingTextId(p))});
+    }
+    PrintTable(rows);
+    const std::string& byDefault = list.defaultName();
+    std::cout << "default service: " << (byDefault.empty() ? "(none)" : InternalToHost(byDefault))
+              << "\n";
+}
+
+void Show(const std::string& hostName, bool asJson) {
+    const CServiceList list = LoadedServices();
+    const std::string name = HostToInternal(hostName);
+    const CService p = FoundOrRefused(list, name);
+    if (asJson) {
+        PrintJson(ProfileJson(p, name == list.defaultName()));
+        return;
+    }
+    auto yesNo = [](bool on) { return Shown(on ? kYesText : kNoText); };
+    const std::pair<const char*, std::string> lines[] = {
+        {"Name", InternalToHost(p.name)},
+        {"Port", InternalToHost(p.port)},
+        {"SMSC", InternalToHost(p.smsc)},
+        {"Country code", InternalToHost(p.countryCode)},
+        {"Prefix", InternalToHost(p.prefix)},
+        {"Resend attempts", std::to_string(p.resendAttempts)},
+        {"Splitting", yesNo(p.splitting)},
+        {"Optimize splitting", yesNo(p.optimizeSplitting)},
+        {"Enumerate", yesNo(p.enumerateSplitting)},
+        {"Narrowband sockets", yesNo(p.nbsSplitting)},
+        {"Add before message", InternalToHost(p.addBeforeMessage)},
+        {"Notifications only", yesNo(p.useNotificationString)},
+        {"Default options", std::to_string(p.defaultOptions)},
+        {"Properties", InternalToHost(p.PropertiesText())},
+        {"Default service", yesNo(name == list.defaultName())},
+    };
+    for (const auto& [label, value] : lines) {
+        std::cout << label << ":" << std::string(20 - std::string(label).size(), ' ') << value
+                  << "\n";
+    }
+}
+
+void Add(const std::string& hostName, const ProfileOptions& options) {
+    CServiceList list = LoadedServices();
+    CService profile;
+    profile.name = CheckedName(hostName);
+    profile.port = FirstConfiguredPort();
+    options.ApplyTo(profile);
+    if (profile.port.empty()) {
+        Refuse(Shown(kNoPortText));
+    }
+    if (list.IsNameTaken(profile.name, std::nullopt)) {
+        Refuse(Shown(kNameExistsText));
+    }
+    if (!list.Add(profile)) {
+        RefuseStoreFailure();
+    }
+}
+
+void Edit(const std::string& hostName, const std::optional<std::string>& hostNewName,
+          const ProfileOptions& options) {
+    CServiceList list = LoadedServices();
+    const std::string name = HostToInternal(hostName);
+    CService profile = FoundOrRefused(list, name);
+    if (hostNewName) {
+        profile.name = CheckedName(*hostNewName);
+    }
+    options.ApplyTo(profile);
+    if (list.IsNameTaken(profile.name, name)) {
+        Refuse(Shown(kNameExistsText));
+    }
+    if (!list.Modify(name, profile)) {
+        RefuseStoreFailure();
+    }
+    if (profile.name != name && list.defaultName() == name && !list.SetDefault(profile.name)) {
+        RefuseStoreFailure();
+    }
+}
+
+void Remove(const std::vector<std::string>& hostNames) {
+    CServiceList list = LoadedServices();
+    for (const std::string& hostName : hostNames) {
+        const std::string name = HostToInternal(hostName);
+        if (!list.Delete(name)) {
+            std::cerr << "revovu: no service named \"" << hostName << "\"\n";
+            ExitWith(1);
+            continue;
+        }
+        // The Services page drops a removed name from its default list; with it the default.
+        if (list.defaultName() == name && !list.SetDefault("")) {
+            RefuseStoreFailure();
+        }
+    }
+}
+
+void Default(const std::string& hostName, bool clear) {
+    CServiceList list = LoadedServices();
+    if (clear || !hostName.empty()) {
+        const std::string name = clear ? std::string() : HostToInternal(hostName);
+        if (!clear) {
+            FoundOrRefused(list, name);
+        }
+        if (!list.SetDefault(name)) {
+            RefuseStoreFailure();
+        }
+        return;
+    }
+    std::cout << InternalToHost(list.defaultName()) << "\n";
+}
+
+void Setup(CLI::App& app) {
+    auto* service = app.add_subcommand("service", "List, show and edit the service profiles");
+    service->require_subcommand(1);
+
+    static bool listJson = false;
+    auto* list = service->add_subcommand("list", "List the services and the default service");
+    list->add_flag("--json", listJson, "Print one JSON object");
+    list->callback([] { List(listJson); });
+
+    static std::string showName;
+    static bool showJson = false;
+    auto* show = service->add_subcommand("show", "Show every setting of one service");
+    show->add_option("name", showName, "Service name")->required();
+    show->add_flag("--json", showJson, "Print one JSON object");
+    show->callback([] { Show(showName, showJson); });
+
+    static std::string addName;
+    static ProfileOptions addOptions;
+    auto* add = service->add_subcommand(
+        "add", "Add a service (its port is the first configured port unless --port names one)");
+    add->add_option("name", addName, "Name of the new service")->required();
+    addOptions.AddTo(add);
+    add->callback([] { Add(addName, addOptions); });
+
+    static std::string editName, editNewName;
+    static CLI::Option* newNameOption = nullptr;
+    static ProfileOptions editOptions;
+    auto* edit = service->add_subcommand("edit", "Change settings of a service, or rename it");
+    edit->add_option("name", editName, "Name of the service")->required();
+    newNameOption = edit->add_option("--name", editNewName, "New name for the service");
+    editOptions.AddTo(edit);
+    edit->callback([] {
+        Edit(editName, newNameOption->count() > 0 ? std::optional(editNewName) : std::nullopt,
+             editOptions);
+    });
+
+    static std::vector<std::string> removeNames;
+    auto* remove = service->add_subcommand("remove", "Remove services");
+    remove->add_option("names", removeNames, "Names of the services")->required();
+    remove->callback([] { Remove(removeNames); });
+
+    static std::string defaultName;
+    static bool clearDefault = false;
+    auto* byDefault = service->add_subcommand(
+        "default", "Show the default service, or set it (used by messages that name none)");
+    auto* nameOption = byDefault->add_option("name", defaultName, "Service to make the default");
+    byDefault->add_flag("--clear", clearDefault, "Leave no default service")->excludes(nameOption);
+    byDefault->callback([] { Default(defaultName, clearDefault); });
+}
+
+CommandRegistration registration("service", Setup);
+
+}  // namespace
+}  // namespace revovu::cli
