@@ -46,7 +46,15 @@ function(revovu_add_gtest)
   if(TARGET revovu-sim)
     list(APPEND env REVOVU_SIM=$<TARGET_FILE:revovu-sim>)
   endif()
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-                                  ENVIRONMENT "${env}")
+  # Properties are set from a file of our own, read after the discovered tests: lists passed
+  # through gtest_discover_tests lose their separators.
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_LIST ${T_NAME}_TESTS)
+  set(properties ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake)
+  file(GENERATE OUTPUT ${properties} CONTENT
+"if(${T_NAME}_TESTS)
+  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES
+    LABELS \"${T_LABELS}\" TIMEOUT ${T_TIMEOUT} ENVIRONMENT \"${env}\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties})
 endfunction()
