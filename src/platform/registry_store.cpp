@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace revovu::reg {
 namespace {
@@ -157,21 +159,42 @@ std::shared_ptr<Store> Store::Open(const std::string& path, std::string& error) 
     return store;
 }
 
+// Switching a new database to WAL needs it alone for a moment, and SQLite reports a
+// competing opener as busy there without calling the busy handler: try again until the
+// time-out.
 bool Store::Prepare(std::string& error) {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db_, 1);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    while (!SetUp()) {
+        int code = failureCode_ & 0xff;
+        bool busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+        if (!busy || std::chrono::steady_clock::now() > deadline) {
+            error = failure_;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool Store::SetUp() {
+    failed_ = false;
+    failure_.clear();
     bool writable = sqlite3_db_readonly(db_, "main") == 0;
     bool ready =
         Execute("PRAGMA foreign_keys = ON") &&
         (!writable || (Execute("PRAGMA journal_mode = WAL") &&
                        Run(
-                           "BEGIN IMMEDIATE", [this] { return Execute(kSchema); }, &error)));
+                           "BEGIN IMMEDIATE", [this] { return Execute(kSchema); }, nullptr)));
     for (int id = 0; ready && id < kStatementCount; ++id) {
+        sqlite3_finalize(statements_[id]);
+        statements_[id] = nullptr;
         ready = sqlite3_prepare_v3(db_, kStatementSql[id], -1, SQLITE_PREPARE_PERSISTENT,
                                    &statements_[id], nullptr) == SQLITE_OK;
-    }
-    if (!ready && error.empty()) {
-        error = sqlite3_errmsg(db_);
+        if (!ready) {
+            NoteFailure();
+        }
     }
     return ready;
 }
@@ -187,6 +210,7 @@ bool Store::Execute(const char* sql) {
 void Store::NoteFailure() {
     if (!failed_) {
         failure_ = sqlite3_errmsg(db_);
+        failureCode_ = sqlite3_extended_errcode(db_);
     }
     failed_ = true;
 }

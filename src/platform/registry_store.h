@@ -67,6 +67,7 @@ class Store {
 
     explicit Store(sqlite3* db);
     bool Prepare(std::string& error);
+    bool SetUp();
     bool Locked(const char* beginSql, const std::function<bool()>& body, std::string* error);
     bool Run(const char* beginSql, const std::function<bool()>& body, std::string* error);
     bool Execute(const char* sql);
@@ -79,6 +80,7 @@ class Store {
     std::mutex mutex_;
     bool failed_ = false;  // a step of the current transaction failed
     std::string failure_;
+    int failureCode_ = SQLITE_OK;
 };
 
 // The store of this process for DatabasePath(), opened on first use (and again after
