@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <utility>
 
 namespace revovu {
 namespace {
@@ -115,10 +116,33 @@ bool CanEncode(const LineSettings& settings) {
            settings.parity >= 0 && settings.parity <= 4 && StopBitsFit(settings);
 }
 
+// The Bxxx code of a standard rate, or BOTHER with the rate itself in c_ispeed/c_ospeed.
+// Standard rates keep their code so that programs reading the line through the classic
+// termios calls still see what it runs at.
+tcflag_t BaudCode(int32_t baudRate) {
+    static constexpr std::pair<int32_t, tcflag_t> kStandardRates[] = {
+        {50, B50},           {75, B75},           {110, B110},         {134, B134},
+        {150, B150},         {200, B200},         {300, B300},         {600, B600},
+        {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
+        {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
+        {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+        {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
+        {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
+        {3500000, B3500000}, {4000000, B4000000},
+    };
+    for (auto [rate, code] : kStandardRates) {
+        if (rate == baudRate) {
+            return code;
+        }
+    }
+    return BOTHER;
+}
+
 void Encode(const LineSettings& settings, termios2& attributes) {
     tcflag_t& cflag = attributes.c_cflag;
+    // Input speed 0 in CIBAUD means: the same as the output speed.
     cflag &= ~(CBAUD | (CBAUD << IBSHIFT) | CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
-    cflag |= BOTHER | (BOTHER << IBSHIFT) | DataBitsFlag(settings.dataBits) |
+    cflag |= BaudCode(settings.baudRate) | DataBitsFlag(settings.dataBits) |
              ParityFlags(settings.parity) | (settings.stopBits ? CSTOPB : 0);
     attributes.c_ispeed = static_cast<speed_t>(settings.baudRate);
     attributes.c_ospeed = static_cast<speed_t>(settings.baudRate);
@@ -206,17 +230,23 @@ bool SerialLine::MakeRaw() {
 }
 
 bool SerialLine::Apply(const LineSettings& settings) {
-    termios2 attributes{};
-    if (!CanEncode(settings) || !ReadAttributes(fd_, attributes)) {
+    termios2 previous{};
+    if (!CanEncode(settings) || !ReadAttributes(fd_, previous)) {
         return false;
     }
+    termios2 attributes = previous;
     Encode(settings, attributes);
     if (ioctl(fd_, TCSETS2, &attributes) != 0) {
         return false;
     }
-    // A driver may drop what it cannot do (CMSPAR, odd sizes) and still report success.
+    // A driver may drop what it cannot do and still report success (a pseudo-terminal keeps
+    // 8 data bits and no parity whatever it is told); then the line goes back to what it had.
     std::optional<LineSettings> applied = Current();
-    return applied && applied->baudRate > 0 && SameFraming(*applied, settings);
+    if (!applied || applied->baudRate <= 0 || !SameFraming(*applied, settings)) {
+        ioctl(fd_, TCSETS2, &previous);
+        return false;
+    }
+    return true;
 }
 
 std::optional<LineSettings> SerialLine::Current() const {
@@ -248,12 +278,9 @@ void SerialLine::Purge() {
 
 SerialLine::Readiness SerialLine::WaitForInput() const {
     Readiness readiness;
-    if (wakeFd_ < 0) {
-        readiness.woken = true;
-        return readiness;
-    }
     pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    while (poll(fds, 2, -1) < 0) {
+    nfds_t count = wakeFd_ >= 0 ? 2 : 1;
+    while (poll(fds, count, -1) < 0) {
         if (errno != EINTR) {
             readiness.hungUp = true;
             return readiness;
