@@ -161,12 +161,17 @@ std::optional<std::string> FromHex(std::string_view hex) {
 
 std::string Ucs2Bytes(const std::vector<char32_t>& characters) {
     std::string bytes;
+    auto appendUnit = [&bytes](char32_t unit) {
+        bytes += static_cast<char>(unit >> 8);
+        bytes += static_cast<char>(unit & 0xFF);
+    };
     for (char32_t c : characters) {
         if (c > 0xFFFF) {
-            c = U'?';
+            appendUnit(0xD800 + ((c - 0x10000) >> 10));
+            appendUnit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            appendUnit(c);
         }
-        bytes += static_cast<char>(c >> 8);
-        bytes += static_cast<char>(c & 0xFF);
     }
     return bytes;
 }
@@ -175,9 +180,21 @@ std::optional<std::string> FromUcs2Bytes(std::string_view bytes) {
     if (bytes.size() % 2 != 0) {
         return std::nullopt;
     }
+    auto unitAt = [&](size_t i) -> char32_t {
+        return (static_cast<uint8_t>(bytes[i]) << 8) | static_cast<uint8_t>(bytes[i + 1]);
+    };
     std::string out;
     for (size_t i = 0; i < bytes.size(); i += 2) {
-        AppendUtf8(out, (static_cast<uint8_t>(bytes[i]) << 8) | static_cast<uint8_t>(bytes[i + 1]));
+        char32_t unit = unitAt(i);
+        bool high = unit >= 0xD800 && unit < 0xDC00;
+        char32_t next = i + 3 < bytes.size() ? unitAt(i + 2) : 0;
+        if (high && next >= 0xDC00 && next < 0xE000) {
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+            i += 2;
+        } else {
+            // A lone half of a surrogate pair has no character of its own.
+            AppendUtf8(out, unit >= 0xD800 && unit < 0xE000 ? U'\uFFFD' : unit);
+        }
     }
     return out;
 }

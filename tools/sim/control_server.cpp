@@ -100,7 +100,7 @@ void ControlServer::Serve(int fd, const std::string& line) {
         reply = {{"ok", false}, {"error", e.what()}};
     }
     // Replies are short and the socket blocking: a test that asks waits for the answer.
-    std::string text = reply.dump() + "\n";
+    std::string text = reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     send(fd, text.data(), text.size(), MSG_NOSIGNAL);
 }
 

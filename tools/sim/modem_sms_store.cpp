@@ -71,21 +71,22 @@ Result Modem::OnList(const AtCommand& c, Response& r) {
     } else if (c.form != CommandForm::Action) {
         return Result::Error();
     }
-    bool first = true;
-    for (auto& [index, sms] : ReadStore().messages()) {
+    std::vector<int> listed;
+    for (const auto& [index, sms] : ReadStore().messages()) {
         if ((*stat != kStatAll && sms.stat != *stat) || !HasFormOf(sms, messageFormat_)) {
             continue;
         }
-        if (!first && options_.cmglBlankLine && messageFormat_ == 1) {
+        if (!listed.empty() && options_.cmglBlankLine && messageFormat_ == 1) {
             r.Line("");
         }
         ShowMessage("+CMGL", index, sms, r);
-        first = false;
+        listed.push_back(index);
     }
-    // Listed messages count as read (07.05 3.4.2).
-    for (auto& [index, sms] : ReadStore().messages()) {
-        if (sms.stat == kStatRecUnread && (*stat == kStatAll || *stat == kStatRecUnread)) {
-            ReadStore().Find(index)->stat = kStatRecRead;
+    // What the host has seen counts as read (07.05 3.4.2).
+    for (int index : listed) {
+        StoredSms* sms = ReadStore().Find(index);
+        if (sms->stat == kStatRecUnread) {
+            sms->stat = kStatRecRead;
         }
     }
     return Result::Ok();

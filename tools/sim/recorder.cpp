@@ -26,7 +26,7 @@ void Recorder::Write(const nlohmann::json& record) {
     if (file_ == nullptr) {
         return;
     }
-    std::string line = record.dump() + "\n";
+    std::string line = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fflush(file_);
 }
