@@ -87,21 +87,26 @@ const char* RootName(Root root) {
     return root == Root::LocalMachine ? "HKEY_LOCAL_MACHINE" : "HKEY_CLASSES_ROOT";
 }
 
-std::optional<QualifiedKey> ParseQualifiedKey(std::string_view text) {
-    size_t separator = text.find('\\');
-    std::string rootName = FoldName(text.substr(0, separator));
+std::optional<Root> ParseRootName(std::string_view name) {
+    std::string folded = FoldName(name);
     for (const RootSpelling& spelling : kRootSpellings) {
-        if (rootName == spelling.name) {
-            std::string_view rest =
-                separator == std::string_view::npos ? std::string_view() : text.substr(separator);
-            auto path = SplitKeyPath(rest);
-            if (!path) {
-                return std::nullopt;
-            }
-            return QualifiedKey{spelling.root, path->text};
+        if (folded == spelling.name) {
+            return spelling.root;
         }
     }
     return std::nullopt;
+}
+
+std::optional<QualifiedKey> ParseQualifiedKey(std::string_view text) {
+    size_t separator = text.find('\\');
+    auto root = ParseRootName(text.substr(0, separator));
+    std::string_view rest =
+        separator == std::string_view::npos ? std::string_view() : text.substr(separator);
+    auto path = SplitKeyPath(rest);
+    if (!root || !path) {
+        return std::nullopt;
+    }
+    return QualifiedKey{*root, path->text};
 }
 
 std::string FormatQualifiedKey(Root root, std::string_view path) {

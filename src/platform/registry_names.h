@@ -37,6 +37,9 @@ struct QualifiedKey {
     std::string path;  // below the root, '\'-separated; empty for the root itself
 };
 
+// "HKEY_LOCAL_MACHINE", "HKLM", "HKEY_CLASSES_ROOT" or "HKCR", in any letter case.
+std::optional<Root> ParseRootName(std::string_view name);
+
 // Reads "HKEY_LOCAL_MACHINE\path" (also HKLM, HKEY_CLASSES_ROOT, HKCR; any letter case).
 std::optional<QualifiedKey> ParseQualifiedKey(std::string_view text);
 std::string FormatQualifiedKey(Root root, std::string_view path);
