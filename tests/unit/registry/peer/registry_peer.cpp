@@ -2,12 +2,14 @@
 //   registry_peer increment KEY NAME COUNT   adds 1 to a number COUNT times, each atomically
 //   registry_peer set KEY NAME TEXT          writes a string
 //   registry_peer get KEY NAME               prints a string
+//   registry_peer protect TEXT               prints ProtectData(TEXT)
 // Exit status 0 on success, 1 when an operation failed, 2 on bad usage.
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
 
+#include "platform/data_protection.h"
 #include "platform/registry.h"
 
 namespace {
@@ -40,10 +42,15 @@ int Get(const Key& key, const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string command = argc > 1 ? argv[1] : "";
+    if (command == "protect" && argc == 3) {
+        std::string hex = revovu::ProtectData(argv[2]);
+        std::cout << hex;
+        return hex.empty() ? 1 : 0;
+    }
     if (argc < 4) {
         return 2;
     }
-    std::string command = argv[1];
     auto key = Key::Create(Root::LocalMachine, argv[2]);
     if (!key) {
         std::cerr << "no key: " << revovu::reg::StoreProblem() << "\n";
