@@ -14,14 +14,6 @@ int32_t PVIMessageSend(int32_t*, const char*, const char*, const char*, PVDATE, 
 int32_t PVMessageDelete(int32_t, int32_t*, const char*) { return REVOVU_FAILED; }
 int32_t PVIMessageDelete(int32_t, int32_t*) { return REVOVU_FAILED; }
 
-int32_t PVRegisterCallbacks(PVInfoCallback, PVSentCallback, PVReceivedCallback, int32_t*) {
-    return REVOVU_FAILED;
-}
-int32_t PVIRegisterCallbacks(PVInfoCallback, PVSentCallback, PVReceivedCallback, int32_t*) {
-    return REVOVU_FAILED;
-}
-int32_t PVRegisterCallbackMsgSending(PVQueuedCallback, int32_t*) { return REVOVU_FAILED; }
-int32_t PVRegisterCallbackMsgDeleted(PVDeletedCallback, int32_t*) { return REVOVU_FAILED; }
 
 int32_t PVSpoolerStart(int32_t*) { return REVOVU_FAILED; }
 int32_t PVSpoolerStop(int32_t*) { return REVOVU_FAILED; }

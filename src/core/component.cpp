@@ -1,5 +1,8 @@
 #include "core/component.h"
 
+#include "core/control_events.h"
+#include "core/info_text.h"
+
 #include <utility>
 
 namespace revovu {
@@ -7,7 +10,9 @@ namespace {
 CComponent* g_component = nullptr;
 }
 
-CComponent* TheComponent() { return g_component; }
+CComponent* TheComponent() {
+    return g_component;
+}
 
 void AttachModule() {
     if (!g_component) {
@@ -24,7 +29,10 @@ void DetachModule() {
     delete std::exchange(g_component, nullptr);
 }
 
-CComponent::~CComponent() { DestroyMessageWindow(); }
+CComponent::~CComponent() {
+    DestroyMessageWindow();
+    callbackThreads_.JoinAll();
+}
 
 void CComponent::SyncInit() {
     std::lock_guard lock(lifecycle_);
@@ -61,13 +69,60 @@ void CComponent::CreateMessageWindow() {
 }
 
 void CComponent::DestroyMessageWindow() {
-    if (messageWindow_ != 0) {
-        DestroyHiddenWindow(std::exchange(messageWindow_, 0));
+    if (WindowHandle window = messageWindow_.exchange(0)) {
+        DestroyHiddenWindow(window);
     }
 }
 
-intptr_t CComponent::HandleWindowMessage(uint32_t message, intptr_t wparam, intptr_t lparam) {
-    (void)message, (void)wparam, (void)lparam;
+intptr_t CComponent::HandleWindowMessage(uint32_t message, intptr_t wparam, intptr_t) {
+    const void* record = reinterpret_cast<const void*>(wparam);
+    switch (message) {
+        case kWmMessageSent:
+        case kWmMessageReceived:
+        case kWmMessageInfo:
+        case kWmMessageQueued:
+            return FireControlEvent(message, record);
+        case kWmMessageDeleted:
+            return record == nullptr ? -1 : 0;
+        default:
+            return 0;
+    }
+}
+
+// The handlers of 0x8000 to 0x8003: -1 for a null record or without a control, else 0 once
+// the control's event has fired.
+intptr_t CComponent::FireControlEvent(uint32_t message, const void* record) {
+    auto control = ActiveControl();
+    if (record == nullptr || !control) {
+        return -1;
+    }
+    switch (message) {
+        case kWmMessageSent: {
+            auto& r = *static_cast<const SentRecord*>(record);
+            control->MessageSent(r.messageId, r.messageType, r.workstation, r.status,
+                                 r.protocolResult, r.parts, r.resendAttempts, r.duration,
+                                 r.transmissionTime, r.info);
+            break;
+        }
+        case kWmMessageReceived: {
+            auto& r = *static_cast<const ReceivedRecord*>(record);
+            control->MessageIncoming(r.messageType, r.originator, r.recipient, r.timeStamp, r.text,
+                                     r.info);
+            break;
+        }
+        case kWmMessageInfo: {
+            auto& r = *static_cast<const InfoRecord*>(record);
+            control->MessageInfo(r.status, r.text, r.workstation);
+            break;
+        }
+        case kWmMessageQueued: {
+            // The whole text, not shortened, follows the queued text here.
+            auto& r = *static_cast<const QueuedRecord*>(record);
+            control->MessageInfo(1, FormatEntry(kInfoQueued, r.destination) + r.text,
+                                 r.workstation);
+            break;
+        }
+    }
     return 0;
 }
 

@@ -1,16 +1,19 @@
 // The one component object of the process.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
+#include "core/callback_thread.h"
 #include "core/component_base.h"
+#include "core/notification_records.h"
 #include "platform/dispatching_wait.h"
 #include "platform/message_queue.h"
 
 namespace revovu {
 
 class CComponent : public CComponentBase {
-public:
+  public:
     CComponent() = default;
     ~CComponent() override;
 
@@ -18,20 +21,44 @@ public:
     void SyncInit();
     void SyncExit();
 
-    WindowHandle messageWindow() const { return messageWindow_; }
+    // The notifications: to the host's callback on a thread of its own, else to the control
+    // through the message window, else -1.
+    int32_t OnMessageSent(COutboxEntry* entry) override;
+    int32_t OnMessageQueued(COutboxEntry* entry) override;
+    int32_t OnMessageDeleted(COutboxEntry* entry) override;
+    int32_t OnMessageReceived(ReceivedMessage* message) override;
+    int32_t OnInfo(int32_t status, const std::string& text,
+                   const std::string& workstation) override;
 
-private:
+    // Each gives the bit set of the callbacks now registered (1 info, 2 sent, 4 received,
+    // 8 queued, 16 deleted); a null pointer removes a callback.
+    int32_t RegisterCallbacks(PVInfoCallback info, PVSentCallback sent,
+                              PVReceivedCallback received);
+    int32_t RegisterQueuedCallback(PVQueuedCallback queued);
+    int32_t RegisterDeletedCallback(PVDeletedCallback deleted);
+
+    WindowHandle messageWindow() const { return messageWindow_.load(); }
+    // The window message handlers of "PVIMessage".
+    intptr_t HandleWindowMessage(uint32_t message, intptr_t wparam, intptr_t lparam);
+
+  private:
     int32_t Start();
     int32_t Stop();
     void CreateMessageWindow();
+    intptr_t FireControlEvent(uint32_t message, const void* record);
     void DestroyMessageWindow();
-    intptr_t HandleWindowMessage(uint32_t message, intptr_t wparam, intptr_t lparam);
+    int32_t RegisteredCallbacks() const;
+    // The window message's result, or -1 without a control or a window.
+    int32_t SendToControl(uint32_t message, const void* record);
+    void CallInfoCallbackDirectly(int32_t status, const std::string& text,
+                                  const std::string& workstation);
 
     // One notification of each kind at a time.
     Semaphore sentLock_, receivedLock_, infoLock_, queuedLock_, deletedLock_;
-    int32_t sentResult_ = -1, receivedResult_ = -1, infoResult_ = -1, queuedResult_ = -1,
-            deletedResult_ = -1;
-    WindowHandle messageWindow_ = 0;
+    std::atomic<int32_t> sentResult_{-1}, receivedResult_{-1}, infoResult_{-1}, queuedResult_{-1},
+        deletedResult_{-1};
+    std::atomic<WindowHandle> messageWindow_{0};
+    CallbackThreads callbackThreads_;
     // Hosts may start and stop from several threads at once.
     std::mutex lifecycle_;
 };

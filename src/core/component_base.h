@@ -12,7 +12,7 @@
 namespace revovu {
 
 class CComponentBase : public CSpoolerBase {
-public:
+  public:
     int32_t OnMessageSent(COutboxEntry*) override { return -1; }
     int32_t OnMessageQueued(COutboxEntry*) override { return -1; }
     int32_t OnMessageDeleted(COutboxEntry*) override { return -1; }
@@ -28,15 +28,16 @@ public:
     CServiceList& services() { return services_; }
     const CServiceList& services() const { return services_; }
 
-protected:
+  protected:
     int32_t inboxActive_ = 0;
     int32_t outboxActive_ = 0;
     CServiceList services_;
-    PVInfoCallback infoCallback_ = nullptr;
-    PVSentCallback sentCallback_ = nullptr;
-    PVReceivedCallback receivedCallback_ = nullptr;
-    PVQueuedCallback queuedCallback_ = nullptr;
-    PVDeletedCallback deletedCallback_ = nullptr;
+    // Registered and replaced by any host thread while notifications run.
+    std::atomic<PVInfoCallback> infoCallback_{nullptr};
+    std::atomic<PVSentCallback> sentCallback_{nullptr};
+    std::atomic<PVReceivedCallback> receivedCallback_{nullptr};
+    std::atomic<PVQueuedCallback> queuedCallback_{nullptr};
+    std::atomic<PVDeletedCallback> deletedCallback_{nullptr};
     // Written by the thread that starts or stops, read by every exported function.
     std::atomic<int32_t> initialised_{0};
 };

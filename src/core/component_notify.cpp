@@ -1,0 +1,178 @@
+// Client notification: callbacks on threads of their own, or window messages to the control.
+#include "core/component.h"
+#include "core/control_events.h"
+#include "core/info_text.h"
+#include "platform/host_text.h"
+#include "spool/outbox_entry.h"
+#include "spool/received_message.h"
+
+namespace revovu {
+namespace {
+
+// Holds a notification kind's lock for one notification.
+class KindLock {
+  public:
+    explicit KindLock(Semaphore& lock) : lock_(lock) { lock_.Acquire(); }
+    ~KindLock() { lock_.Release(); }
+    KindLock(const KindLock&) = delete;
+    KindLock& operator=(const KindLock&) = delete;
+
+  private:
+    Semaphore& lock_;
+};
+
+std::string Host(const std::string& internal) {
+    return InternalToHost(internal);
+}
+
+std::string MessageRecordOf(const COutboxEntry& entry) {
+    return entry.serviceName + "|" + entry.destination + "|" + entry.ownNumber + "|" +
+           entry.sendTime.Format("%d%m%Y%H%M%S") + "|" + std::to_string(entry.options) + "|" +
+           entry.text;
+}
+
+}  // namespace
+
+int32_t CComponent::SendToControl(uint32_t message, const void* record) {
+    const WindowHandle window = messageWindow();
+    if (!ActiveControl() || window == 0) {
+        return -1;
+    }
+    return static_cast<int32_t>(
+        SendMessage(window, message, reinterpret_cast<intptr_t>(record), 0));
+}
+
+int32_t CComponent::OnMessageSent(COutboxEntry* entry) {
+    if (entry == nullptr) {
+        return -1;
+    }
+    KindLock lock(sentLock_);
+    const SentRecord record{
+        entry->messageId,       kShortMessage,         entry->workstation,
+        entry->status,          entry->protocolResult, entry->parts,
+        entry->resendAttempts,  entry->duration,       entry->lastActionTime.value(),
+        "SMSC: " + entry->smsc, entry->text,           entry->destination,
+        entry->ownNumber};
+    int32_t result = -1;
+    if (PVSentCallback callback = sentCallback_.load()) {
+        callbackThreads_.RunAndWait([&] {
+            sentResult_ =
+                callback(record.messageId, record.messageType, Host(record.workstation).c_str(),
+                         record.status, record.protocolResult, record.parts, record.resendAttempts,
+                         record.duration, record.transmissionTime, Host(record.info).c_str());
+        });
+        result = sentResult_;
+    } else {
+        result = SendToControl(kWmMessageSent, &record);
+    }
+    const unsigned entryId = entry->status == kEntrySent ? kInfoSent : kInfoSendError;
+    OnInfo(1, InfoText(entryId, entry->destination, entry->text), entry->workstation);
+    return result;
+}
+
+int32_t CComponent::OnMessageReceived(ReceivedMessage* message) {
+    if (message == nullptr) {
+        return -1;
+    }
+    KindLock lock(receivedLock_);
+    const ReceivedRecord record{kShortMessage,      message->originator,
+                                message->recipient, message->timeStamp.value(),
+                                message->text,      message->info};
+    if (PVReceivedCallback callback = receivedCallback_.load()) {
+        callbackThreads_.RunAndWait([&] {
+            receivedResult_ = callback(record.messageType, Host(record.originator).c_str(),
+                                       Host(record.recipient).c_str(), record.timeStamp,
+                                       Host(record.text).c_str(), Host(record.info).c_str());
+            CallInfoCallbackDirectly(1, ReceivedInfoText(record.originator, record.text), "");
+        });
+        return receivedResult_;
+    }
+    return SendToControl(kWmMessageReceived, &record);
+}
+
+void CComponent::CallInfoCallbackDirectly(int32_t status, const std::string& text,
+                                          const std::string& workstation) {
+    if (PVInfoCallback callback = infoCallback_.load()) {
+        callback(status, Host(text).c_str(), Host(workstation).c_str());
+    }
+}
+
+int32_t CComponent::OnInfo(int32_t status, const std::string& text,
+                           const std::string& workstation) {
+    KindLock lock(infoLock_);
+    const InfoRecord record{status, text, workstation};
+    if (PVInfoCallback callback = infoCallback_.load()) {
+        callbackThreads_.RunAndWait([&] {
+            infoResult_ = callback(record.status, Host(record.text).c_str(),
+                                   Host(record.workstation).c_str());
+        });
+        return infoResult_;
+    }
+    return SendToControl(kWmMessageInfo, &record);
+}
+
+int32_t CComponent::OnMessageDeleted(COutboxEntry* entry) {
+    if (entry == nullptr) {
+        return -1;
+    }
+    KindLock lock(deletedLock_);
+    const DeletedRecord record{kShortMessage, entry->workstation, entry->messageId};
+    if (PVDeletedCallback callback = deletedCallback_.load()) {
+        callbackThreads_.RunAndWait([&] {
+            deletedResult_ =
+                callback(record.messageType, Host(record.workstation).c_str(), record.messageId);
+        });
+        return deletedResult_;
+    }
+    return SendToControl(kWmMessageDeleted, &record);
+}
+
+int32_t CComponent::OnMessageQueued(COutboxEntry* entry) {
+    if (entry == nullptr) {
+        return -1;
+    }
+    KindLock lock(queuedLock_);
+    QueuedRecord record{
+        kShortMessage, MessageRecordOf(*entry), entry->workstation, entry->messageId,
+        entry->text,   entry->destination,      entry->ownNumber};
+    const bool hasControl = ActiveControl() != nullptr;
+    SendToControl(kWmMessageQueued, &record);
+    if (PVQueuedCallback callback = queuedCallback_.load()) {
+        // Not awaited: the callback may run after the submission has returned.
+        callbackThreads_.RunDetached([this, callback, record = std::move(record)] {
+            queuedResult_ = callback(record.messageType, Host(record.messageRecord).c_str(),
+                                     Host(record.workstation).c_str(), record.messageId);
+            OnInfo(1, InfoText(kInfoQueued, record.destination, record.text), record.workstation);
+        });
+        return 0;
+    }
+    return hasControl ? 0 : -1;
+}
+
+int32_t CComponent::RegisteredCallbacks() const {
+    return (infoCallback_.load() ? REVOVU_CALLBACK_INFO : 0) |
+           (sentCallback_.load() ? REVOVU_CALLBACK_SENT : 0) |
+           (receivedCallback_.load() ? REVOVU_CALLBACK_RECEIVED : 0) |
+           (queuedCallback_.load() ? REVOVU_CALLBACK_QUEUED : 0) |
+           (deletedCallback_.load() ? REVOVU_CALLBACK_DELETED : 0);
+}
+
+int32_t CComponent::RegisterCallbacks(PVInfoCallback info, PVSentCallback sent,
+                                      PVReceivedCallback received) {
+    infoCallback_ = info;
+    sentCallback_ = sent;
+    receivedCallback_ = received;
+    return RegisteredCallbacks();
+}
+
+int32_t CComponent::RegisterQueuedCallback(PVQueuedCallback queued) {
+    queuedCallback_ = queued;
+    return RegisteredCallbacks();
+}
+
+int32_t CComponent::RegisterDeletedCallback(PVDeletedCallback deleted) {
+    deletedCallback_ = deleted;
+    return RegisteredCallbacks();
+}
+
+}  // namespace revovu

@@ -1,0 +1,33 @@
+#include "core/info_text.h"
+
+#include "platform/string_table.h"
+
+namespace revovu {
+
+std::string FormatEntry(unsigned id, std::string_view argument) {
+    std::string text = LoadString(id);
+    if (auto at = text.find("%s"); at != std::string::npos) {
+        text.replace(at, 2, argument);
+    }
+    return text;
+}
+
+std::string ShortenedText(std::string_view text) {
+    constexpr size_t kShown = 100;
+    if (text.size() <= kShown) {
+        return std::string(text);
+    }
+    return std::string(text.substr(0, kShown)) + " ...";
+}
+
+std::string InfoText(unsigned id, std::string_view argument, std::string_view text) {
+    return FormatEntry(id, argument) + ShortenedText(text);
+}
+
+std::string ReceivedInfoText(std::string_view originator, std::string_view text) {
+    const std::string sender =
+        originator.empty() ? LoadString(kInfoUnknownSender) : std::string(originator);
+    return InfoText(kInfoReceived, sender, text);
+}
+
+}  // namespace revovu
