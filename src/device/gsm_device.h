@@ -1,0 +1,180 @@
+// The AT command side of one GSM phone or modem: identification, initialisation and PIN,
+// signal and operator, the service centre, the SMS commands of GSM 07.05, phonebook and
+// character sets of GSM 07.07, and the "+CMT:" indications the device pushes.
+//
+// Every operation is one or more transactions on the channel (Write, then Read). A device does
+// not serialise them: callers run one transaction per port at a time (the port list lock).
+// OnReceive runs on the reader thread, concurrently with a transaction.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/serial_port.h"
+#include "device/stored_message.h"
+
+namespace revovu {
+
+// PIN states answered by GetPinState.
+inline constexpr int kPinUnknown = -1;
+inline constexpr int kPinReady = 1;
+inline constexpr int kPinSimPin = 2;
+inline constexpr int kPinSimPuk = 3;
+inline constexpr int kPinPhoneSimPin = 4;
+inline constexpr int kPinPhoneSimPuk = 5;
+
+// Message formats of AT+CMGF; kFormatAutomatic asks SetMessageFormat to try text, then PDU.
+inline constexpr int32_t kFormatAutomatic = -1;
+inline constexpr int32_t kFormatPdu = 0;
+inline constexpr int32_t kFormatText = 1;
+
+// The model lists under "\Modem Configs" that ApplyModelQuirks consults.
+inline constexpr int kModelsPduNoSmsc = 1;    // "Models PDU No SMSC"
+inline constexpr int kModelsCpinNoQuote = 2;  // "Models CPIN No Quote"
+
+// The character set in which text fields travel as hexadecimal digits.
+inline constexpr std::string_view kHexCharacterSet = "HEX";
+
+// One place of a phonebook as "AT+CPBR=" read it.
+struct PhonebookEntry {
+    int32_t index = 0;
+    std::string number;
+    std::string text;
+};
+
+// Called on the reader thread for every "+CMT:" indication; the record is valid during the
+// call only. It must not start a transaction on the same port and wait for it.
+using NewMessageCallback = std::function<void(const StoredMessage&)>;
+
+class CGsmDevice : public CSerialPort {
+  public:
+    CGsmDevice() = default;
+    explicit CGsmDevice(std::string_view portName);
+    ~CGsmDevice() override;
+
+    // Identification, initialisation and PIN. Results are 1/0 unless stated.
+    int Probe();
+    std::string GetManufacturer();  // empty on failure
+    std::string GetModel();         // empty on failure
+    int GetPinState();              // one of the kPin codes
+    int EnterPin(std::string_view pin);
+    int EnterPuk(std::string_view puk, std::string_view newPin);
+    int ChangePin(std::string_view oldPin, std::string_view newPin);
+    int32_t GetSignalQuality();  // 0 to 31, 99 not detectable, -1 on failure
+    int HasSignal();
+    std::string GetOperator();  // empty on failure
+    int SetSMSC(std::string_view number);
+    std::string GetSMSC();  // empty on failure; on success the device SMSC
+    int SetDefaultSMSC(std::string_view number);
+    std::string GetDefaultSMSC() const;
+    int SetMessageFormat(int32_t format);  // kFormatAutomatic, kFormatPdu or kFormatText
+    int32_t GetMessageFormat();            // 0, 1 or -1
+    int SendInitString(std::string_view line);
+    int SendInitStrings();
+    int ApplyModelQuirks();
+    int Initialize();
+
+    // SMS commands.
+    // The out values, where given, are -1 unless the device answered with a reference (sent)
+    // or a "+CMS ERROR:" code (refused). The notification flag is carried, not used.
+    int SendMessage(std::string_view number, std::string_view text, int32_t* reference = nullptr,
+                    int32_t* errorCode = nullptr, std::string_view smsc = {}, bool eightBit = false,
+                    bool flash = false, bool notification = false);
+    int DeleteMessage(int32_t index);
+    int32_t GetStoreSize();  // places of the first store, -1 on failure
+    int ListMessages();      // records in the message list afterwards
+    const StoredMessage* FindStoredMessage(int32_t index) const;  // null when not listed
+    int SetNewMessageCallback(NewMessageCallback callback);       // always 1
+
+    // Phonebook and character sets. Lists are items each followed by "|".
+    int GetPhonebookStorages(std::string& list);  // count, or -1 with the list untouched
+    int SetPhonebookStorage(std::string_view name);
+    std::string GetPhonebookStorage();  // empty on failure
+    int GetPhonebookInfo(int32_t* firstIndex = nullptr, int32_t* lastIndex = nullptr,
+                         int32_t* numberLength = nullptr, int32_t* textLength = nullptr);
+    int ReadPhonebookEntry(int32_t index);  // 1 if an entry was read into the cache
+    const PhonebookEntry* FindPhonebookEntry(int32_t index) const;  // null when not cached
+    int WritePhonebookEntry(std::string_view number, std::string_view text, int32_t index);
+    int DeletePhonebookEntry(int32_t index);
+    int32_t FindFreePhonebookIndex();            // -1 when every place is taken
+    int GetCharacterSets(std::string& list);     // count, or -1 with the list untouched
+    int SetCharacterSet(std::string_view name);  // on success the device character set
+    std::string GetCharacterSet();  // empty on failure; on success the device character set
+
+    // True when one of the list's items (each followed by "|") occurs in the model text; an
+    // empty item matches every model.
+    static int IsModelInList(std::string_view model, std::string_view list);
+
+    // Fields, as the port object loads and shows them.
+    std::string GetOwnNumber() const;
+    void SetOwnNumber(std::string number);
+    void StoreDefaultSMSC(std::string number);  // no command; the registry value
+    std::string GetDeviceSMSC() const { return deviceSmsc_; }
+    std::string DeviceCharacterSet() const;
+    int32_t CurrentMessageFormat() const { return messageFormat_; }
+    int32_t QuotePin() const { return quotePin_; }
+    int32_t SmscInPdu() const { return smscInPdu_; }
+    const std::vector<StoredMessage>& MessageList() const { return messageList_; }
+    const std::vector<PhonebookEntry>& PhonebookCache() const { return phonebookCache_; }
+
+  protected:
+    // Handles "+CMT:" indications; also writes the channel's "ReadBlock" log line.
+    void OnReceive(std::string chunk) override;
+
+    // What the port object owns: its model lists (kModelsPduNoSmsc, kModelsCpinNoQuote), its
+    // init text (command lines separated by CR LF) and its state word. A bare device has no
+    // lists, no init text and no state.
+    virtual std::string ModelList(int which);
+    virtual std::string InitText() const;
+    // Ready: the error flag is cleared and the ready flag set. Not ready: the error flag is set.
+    virtual void MarkPortState(bool ready);
+
+    void RecordCharacterSet(std::string name);
+
+    // One transaction: Write, then Read with the time-out and expected text.
+    std::string Transact(std::string_view command, int32_t timeoutMs,
+                         std::string_view expected = {});
+    // A transaction whose response must contain "OK\r".
+    bool TransactOk(std::string_view command, int32_t timeoutMs);
+
+    int32_t phonebookFirstIndex_ = 0;  // limits of the last "AT+CPBR=?"
+    int32_t phonebookLastIndex_ = 0;
+    int32_t phonebookNumberLength_ = 0;
+    int32_t phonebookTextLength_ = 0;
+    std::vector<PhonebookEntry> phonebookCache_;  // one per index, in the order first read
+
+  private:
+    int SendPrompted(std::string_view parameter, std::string_view body, int32_t* reference,
+                     int32_t* errorCode);
+    std::string PduParameterAndBody(std::string_view number, std::string_view text, bool eightBit,
+                                    bool flash, std::string& body) const;
+    void ChooseServiceCentre(std::string_view smsc);
+    std::string TextForDevice(std::string_view text) const;
+    std::string TextFromDevice(std::string_view text) const;
+    int ListTextMessages();
+    int ListPduMessages();
+    StoredMessage NewRecord() const;
+    void KeepIfPrefixStarts();
+    bool TakeIndication(StoredMessage& message);
+    void DeliverIndication(const StoredMessage& message);
+
+    int32_t quotePin_ = 1;
+    int32_t smscInPdu_ = 1;
+    int32_t messageFormat_ = kFormatText;
+    std::string unsolicitedBuffer_;  // reader thread only
+    std::string defaultSmsc_;
+    std::string deviceSmsc_;
+    std::vector<StoredMessage> messageList_;
+
+    // Read on the reader thread while a transaction may change them.
+    mutable std::mutex sharedMutex_;
+    std::string ownNumber_;
+    std::string characterSet_;
+    NewMessageCallback newMessageCallback_;
+};
+
+}  // namespace revovu
