@@ -35,22 +35,11 @@ std::string MakeTempDirectory() {
     return pattern;
 }
 
-// $REVOVU_SIM, else the sim of the build tree that holds the test program (a test run by
-// hand, outside ctest).
-std::string SimPath() {
-    const char* path = std::getenv("REVOVU_SIM");
-    if (path != nullptr && *path != '\0') {
-        return path;
-    }
-    std::error_code error;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    for (auto dir = exe.parent_path(); !error && dir.has_relative_path(); dir = dir.parent_path()) {
-        auto candidate = dir / "tools" / "sim" / "revovu-sim";
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-    }
-    throw std::runtime_error("REVOVU_SIM is not set and no revovu-sim is in the build tree");
+// True once the child has ended; it stays a zombie for Stop to reap.
+bool HasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
 }
 
 // Reads the sim's stdout until its "ready" line; the rest of the line is the link.
@@ -67,7 +56,7 @@ bool AwaitReady(int fd, pid_t pid) {
             if (seen.find("ready ") != std::string::npos && seen.find('\n') != std::string::npos) {
                 return true;
             }
-        } else if (count == 0 || waitpid(pid, nullptr, WNOHANG) == pid) {
+        } else if (count == 0 || HasEnded(pid)) {
             return false;  // the sim ended before it was ready
         }
     }
@@ -76,12 +65,30 @@ bool AwaitReady(int fd, pid_t pid) {
 
 }  // namespace
 
+// $REVOVU_SIM, else the sim of the build tree that holds the test program (a test run by
+// hand, outside ctest).
+std::string SimProcess::Executable() {
+    const char* path = std::getenv("REVOVU_SIM");
+    if (path != nullptr && *path != '\0') {
+        return path;
+    }
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    for (auto dir = exe.parent_path(); !error && dir.has_relative_path(); dir = dir.parent_path()) {
+        auto candidate = dir / "tools" / "sim" / "revovu-sim";
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
+    }
+    throw std::runtime_error("REVOVU_SIM is not set and no revovu-sim is in the build tree");
+}
+
 SimProcess::SimProcess(std::vector<std::string> extraArgs, std::vector<nlohmann::json> inbox)
     : directory_(MakeTempDirectory()),
       link_(directory_ + "/tty"),
       record_(directory_ + "/record.jsonl"),
       control_(directory_ + "/control.sock") {
-    args_ = {SimPath(), "--link", link_, "--record", record_, "--control", control_};
+    args_ = {Executable(), "--link", link_, "--record", record_, "--control", control_};
     if (!inbox.empty()) {
         std::string inboxFile = directory_ + "/inbox.jsonl";
         std::ofstream out(inboxFile);
@@ -152,6 +159,22 @@ void SimProcess::Stop() {
         close(stdoutFd_);
         stdoutFd_ = -1;
     }
+}
+
+std::optional<int> SimProcess::WaitForExit(std::chrono::milliseconds timeout) {
+    auto deadline = Clock::now() + timeout;
+    while (pid_ > 0) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (Clock::now() > deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::nullopt;
 }
 
 void SimProcess::Unplug() {

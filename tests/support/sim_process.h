@@ -57,6 +57,12 @@ class SimProcess {
     // hold the preloaded inbox again). The record file carries on.
     void Replug();
     bool running() const { return pid_ > 0; }
+    // The sim's exit status once it has ended on its own within the time (a configured
+    // hang-up, a failure); nothing while it runs.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+
+    // The revovu-sim program the fixture starts.
+    static std::string Executable();
 
   private:
     void Start();

@@ -1,6 +1,7 @@
 #include "pty_link.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -67,6 +68,11 @@ PtyLink::PtyLink(std::string linkPath) : linkPath_(std::move(linkPath)) {
 
 PtyLink::~PtyLink() {
     Close();
+}
+
+int PtyLink::UnreadByHost() const {
+    int count = 0;
+    return slave_ >= 0 && ioctl(slave_, FIONREAD, &count) == 0 ? count : 0;
 }
 
 void PtyLink::Close() {

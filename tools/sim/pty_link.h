@@ -18,6 +18,8 @@ class PtyLink {
 
     int masterFd() const { return master_; }
     const std::string& slavePath() const { return slavePath_; }
+    // Bytes the device wrote that the host has not read yet.
+    int UnreadByHost() const;
     // Ends the line: the host's side sees a hang-up, and the link goes away.
     void Close();
 

@@ -93,7 +93,22 @@ bool SimServer::ReadFromHost() {
     return true;
 }
 
+// Closing the pty throws away what the host has not read; a modem's last answer is on the
+// wire before it drops the line, so the hang-up waits for the host to read it (a while).
+bool SimServer::ReadyToHangUp() {
+    if (!modem_.HangupDue() || !output_.empty()) {
+        return false;
+    }
+    if (!hangupDeadline_) {
+        hangupDeadline_ = Clock::now() + std::chrono::seconds(2);
+    }
+    return pty_.UnreadByHost() == 0 || Clock::now() > *hangupDeadline_;
+}
+
 int SimServer::PollTimeoutMs() const {
+    if (hangupDeadline_) {
+        return 10;
+    }
     auto due = output_.NextDue();
     if (!due || output_.blocked()) {
         return -1;
@@ -107,7 +122,7 @@ int SimServer::Run() {
         if (!output_.Flush(pty_.masterFd(), Clock::now())) {
             return 1;
         }
-        if (modem_.HangupDue() && output_.empty()) {
+        if (ReadyToHangUp()) {
             pty_.Close();
             return 0;
         }

@@ -30,6 +30,7 @@ class SimServer : private ModemOutput {
     nlohmann::json OnControl(const nlohmann::json& request);
     bool ReadFromHost();
     int PollTimeoutMs() const;
+    bool ReadyToHangUp();
 
     const SimOptions& options_;
     Recorder recorder_;
@@ -38,6 +39,7 @@ class SimServer : private ModemOutput {
     PtyLink pty_;
     ControlServer control_;
     int signalFd_ = -1;
+    std::optional<Clock::time_point> hangupDeadline_;
 };
 
 }  // namespace revovu::sim
