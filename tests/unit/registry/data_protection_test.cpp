@@ -2,22 +2,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "peer_process.h"
 #include "platform/data_protection.h"
-#include "temp_registry.h"
+#include "registry_fixture.h"
 
 namespace revovu {
 namespace {
 
-class DataProtection : public test::TempRegistry {
+class DataProtection : public test::RegistryTest {
   protected:
-    std::string KeyFile() const { return directory_ + "/machine.key"; }
+    std::string KeyFile() const { return directory() + "/machine.key"; }
 };
 
 TEST_F(DataProtection, RoundTrip) {
@@ -107,25 +105,20 @@ TEST_F(DataProtection, UntrustworthyKeyFileIsNeitherUsedNorReplaced) {
 }
 
 TEST_F(DataProtection, NoLocationNoProtection) {
-    UseLocation(directory_ + "/missing/registry.db");
+    UseLocation(directory() + "/missing/registry.db");
     EXPECT_EQ(ProtectData("1234"), "");
 }
 
 // Processes that make the key at the same moment end up with one key.
 TEST_F(DataProtection, FirstUseRaceGivesOneKey) {
-    const char* peer = std::getenv("REVOVU_REGISTRY_PEER");
-    if (!peer) {
-        GTEST_SKIP() << "REVOVU_REGISTRY_PEER is not set (run through CTest)";
-    }
-    std::vector<std::unique_ptr<test::Child>> children;
+    std::vector<std::vector<std::string>> runs;
     for (int i = 0; i < 6; ++i) {
-        children.push_back(std::make_unique<test::Child>(
-            std::vector<std::string>{peer, "protect", "PIN " + std::to_string(i)}));
+        runs.push_back({"protect", "PIN " + std::to_string(i)});
     }
+    auto results = test::RunPeersTogether(runs);
     for (int i = 0; i < 6; ++i) {
-        auto result = children[i]->Wait();
-        ASSERT_EQ(result.status, 0);
-        EXPECT_EQ(UnprotectData(result.out), "PIN " + std::to_string(i));
+        ASSERT_EQ(results[i].exitCode, 0) << results[i].output;
+        EXPECT_EQ(UnprotectData(results[i].output), "PIN " + std::to_string(i));
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "platform/reg_file.h"
 #include "platform/registry_tree.h"
-#include "temp_registry.h"
+#include "registry_fixture.h"
 
 namespace revovu::reg {
 namespace {
@@ -160,7 +160,7 @@ TEST(RegFileParse, NulInsideAStringIsAFault) {
     EXPECT_NE(error.message.find("NUL"), std::string::npos) << error.message;
 }
 
-class RegFileStore : public test::TempRegistry {};
+class RegFileStore : public test::RegistryTest {};
 
 // Values a real configuration holds, and the awkward ones: quotes, backslashes, line breaks,
 // 8-bit text, empty strings and keys, the unnamed value, other types.
@@ -201,7 +201,7 @@ TEST_F(RegFileStore, ExportThenImportIsLossless) {
     all.insert(all.end(), beforeClasses->begin(), beforeClasses->end());
     std::string exported = FormatRegFile(all);
 
-    UseLocation(directory_ + "/second.db");
+    UseLocation(directory() + "/second.db");
     std::vector<Edit> edits;
     RegFileError parseError;
     ASSERT_TRUE(ParseRegFile(exported, edits, parseError))

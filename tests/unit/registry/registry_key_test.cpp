@@ -5,7 +5,7 @@
 
 #include "platform/registry.h"
 #include "platform/registry_tree.h"
-#include "temp_registry.h"
+#include "registry_fixture.h"
 
 namespace revovu::reg {
 namespace {
@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kComponentKey =
     "Software\\Ostrevan Software Engineering\\Parvela Velto Component";
 
-class RegistryKey : public test::TempRegistry {
+class RegistryKey : public test::RegistryTest {
   protected:
     Key MakeKey(const std::string& path = kComponentKey) {
         auto key = Key::Create(Root::LocalMachine, path);

@@ -7,12 +7,12 @@
 
 #include "platform/registry.h"
 #include "platform/registry_tree.h"
-#include "temp_registry.h"
+#include "registry_fixture.h"
 
 namespace revovu::reg {
 namespace {
 
-class RegistryLocation : public test::TempRegistry {};
+class RegistryLocation : public test::RegistryTest {};
 
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -25,15 +25,17 @@ TEST_F(RegistryLocation, DatabaseIsPrivateWhateverTheUmask) {
     umask(old);
     ASSERT_TRUE(key) << StoreProblem();
     ASSERT_TRUE(key->WriteString("PIN", "protected"));
-    EXPECT_EQ(DatabasePath(), databasePath_);
-    EXPECT_EQ(ModeOf(databasePath_), 0600u);
-    EXPECT_EQ(ModeOf(databasePath_ + "-wal"), 0600u);
-    EXPECT_EQ(ModeOf(databasePath_ + "-shm"), 0600u);
+    EXPECT_EQ(DatabasePath(), databasePath());
+    EXPECT_EQ(ModeOf(databasePath()), 0600u);
+    EXPECT_EQ(ModeOf(databasePath() + "-wal"), 0600u);
+    EXPECT_EQ(ModeOf(databasePath() + "-shm"), 0600u);
 }
 
 TEST_F(RegistryLocation, PerUserDefaultIsMadeUnderTheStateDirectory) {
     unsetenv("REVOVU_REGISTRY");
-    std::string state = directory_ + "/state";
+    const char* previous = getenv("XDG_STATE_HOME");
+    std::string saved = previous ? previous : "";
+    std::string state = directory() + "/state";
     setenv("XDG_STATE_HOME", state.c_str(), 1);
     ResetConnection();
     // Root can write /var/lib/revovu if it exists; then that is the location.
@@ -45,7 +47,11 @@ TEST_F(RegistryLocation, PerUserDefaultIsMadeUnderTheStateDirectory) {
         EXPECT_EQ(ModeOf(state + "/revovu"), 0700u);
         EXPECT_EQ(ModeOf(expected), 0600u);
     }
-    unsetenv("XDG_STATE_HOME");
+    if (previous) {
+        setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_STATE_HOME");
+    }
 }
 
 struct BadLocation {
@@ -58,7 +64,7 @@ class UnusableLocation : public RegistryLocation,
 
 // Root ignores permission bits, so these locations fail for every user.
 TEST_P(UnusableLocation, EveryOperationFailsCleanly) {
-    std::string path = GetParam().make(directory_);
+    std::string path = GetParam().make(directory());
     UseLocation(path);
     EXPECT_FALSE(Key::Create(Root::LocalMachine, "Software\\Test"));
     EXPECT_FALSE(Key::Open(Root::LocalMachine, ""));
@@ -98,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistryLocation, ForeignFileIsLeftAsItWas) {
-    std::string path = directory_ + "/notes.txt";
+    std::string path = directory() + "/notes.txt";
     WriteFile(path, "not a database\n");
     UseLocation(path);
     EXPECT_FALSE(Key::Create(Root::LocalMachine, "Software"));
@@ -110,13 +116,13 @@ TEST_F(RegistryLocation, ForeignFileIsLeftAsItWas) {
 TEST_F(RegistryLocation, KeyFromAWorkingStoreFailsAfterTheLocationBreaks) {
     auto key = Key::Create(Root::LocalMachine, "Software\\Test");
     ASSERT_TRUE(key);
-    UseLocation(directory_ + "/missing/registry.db");
+    UseLocation(directory() + "/missing/registry.db");
     std::string text;
     EXPECT_FALSE(key->WriteString("Port", "COM1"));
     EXPECT_FALSE(key->ReadString("Port", text));
     EXPECT_TRUE(key->SubkeyNames().empty());
     // And works again once the location does.
-    UseLocation(databasePath_);
+    UseLocation(databasePath());
     EXPECT_TRUE(key->WriteString("Port", "COM1"));
 }
 

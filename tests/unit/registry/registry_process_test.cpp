@@ -3,37 +3,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "peer_process.h"
 #include "platform/registry.h"
-#include "temp_registry.h"
+#include "registry_fixture.h"
 
 namespace revovu::reg {
 namespace {
 
 constexpr const char* kKey = "Software\\Ostrevan Software Engineering\\Parvela Velto Component";
 
-class RegistryProcesses : public test::TempRegistry {
-  protected:
-    static std::string Peer() {
-        const char* peer = std::getenv("REVOVU_REGISTRY_PEER");
-        return peer ? peer : "";
-    }
-    void SetUp() override {
-        test::TempRegistry::SetUp();
-        if (Peer().empty()) {
-            GTEST_SKIP() << "REVOVU_REGISTRY_PEER is not set (run through CTest)";
-        }
-    }
-};
+class RegistryProcesses : public test::RegistryTest {};
 
 TEST_F(RegistryProcesses, ValuesPersistAcrossProcesses) {
-    auto written = test::Run({Peer(), "set", kKey, "Log-File", "/var/log/com.log"});
-    ASSERT_EQ(written.status, 0) << written.err;
+    auto written = test::RunPeer({"set", kKey, "Log-File", "/var/log/com.log"});
+    ASSERT_EQ(written.exitCode, 0) << written.output;
 
     auto key = Key::Open(Root::LocalMachine, kKey);
     ASSERT_TRUE(key);
@@ -42,22 +28,17 @@ TEST_F(RegistryProcesses, ValuesPersistAcrossProcesses) {
     EXPECT_EQ(text, "/var/log/com.log");
 
     ASSERT_TRUE(key->WriteString("Ports", "COM1|COM2|"));
-    auto read = test::Run({Peer(), "get", kKey, "PORTS"});
-    EXPECT_EQ(read.status, 0) << read.err;
-    EXPECT_EQ(read.out, "COM1|COM2|");
+    auto read = test::RunPeer({"get", kKey, "PORTS"});
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_EQ(read.output, "COM1|COM2|");
 }
 
 // Both start on a database that does not exist yet, so they also race to create it.
 TEST_F(RegistryProcesses, ConcurrentIncrementsLoseNothing) {
     constexpr int kEach = 500;
-    std::vector<std::unique_ptr<test::Child>> peers;
-    for (int i = 0; i < 2; ++i) {
-        peers.push_back(std::make_unique<test::Child>(std::vector<std::string>{
-            Peer(), "increment", kKey, "Outbox Index", std::to_string(kEach)}));
-    }
-    for (auto& peer : peers) {
-        auto result = peer->Wait();
-        EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> increment = {"increment", kKey, "Outbox Index", std::to_string(kEach)};
+    for (const auto& result : test::RunPeersTogether({increment, increment})) {
+        EXPECT_EQ(result.exitCode, 0) << result.output;
     }
     uint32_t total = 0;
     auto key = Key::Open(Root::LocalMachine, kKey);

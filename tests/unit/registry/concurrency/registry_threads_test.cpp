@@ -5,13 +5,13 @@
 #include <thread>
 #include <vector>
 
-#include "../temp_registry.h"
+#include "../registry_fixture.h"
 #include "platform/registry.h"
 
 namespace revovu::reg {
 namespace {
 
-class RegistryThreads : public test::TempRegistry {};
+class RegistryThreads : public test::RegistryTest {};
 
 constexpr int kThreads = 6;
 constexpr int kRounds = 100;
