@@ -1,0 +1,128 @@
+#include "core/submission.h"
+
+#include <gtest/gtest.h>
+
+#include "revovu/revovu.h"
+#include "temp_registry.h"
+
+namespace revovu {
+namespace {
+
+TEST(CompleteDestination, Table) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"1;2;3", "+123"},
+        {";30;1234", "301234"},
+        {"+4917012345", "+4917012345"},
+        {"49;170;1;2", "+491701;2"},
+        {"49;1701", ""},
+        {";;", ""},
+        {"", ""},
+        {"49;;5", "+495"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompleteDestination(c.in), c.out) << c.in;
+    }
+}
+
+TEST(ReadSendTime, PiecesOfTwoTwoFourTwoTwoTwo) {
+    EXPECT_EQ(ReadSendTime("05032024070809"), OleDate::FromFields(2024, 3, 5, 7, 8, 9));
+    EXPECT_EQ(ReadSendTime(""), OleDate::FromValue(0.0));
+    EXPECT_TRUE(ReadSendTime("").valid());
+    EXPECT_FALSE(ReadSendTime("31022024000000").valid());  // 31 February
+    EXPECT_FALSE(ReadSendTime("0503").valid());            // year 0
+    EXPECT_FALSE(ReadSendTime("xx032024000000").valid());  // day 0
+    EXPECT_EQ(ReadSendTime("0503202407"), OleDate::FromFields(2024, 3, 5, 7, 0, 0));
+}
+
+TEST(BuildMessageRecord, SixFieldsWithTheTextLast) {
+    EXPECT_EQ(
+        BuildMessageRecord("SMS", "+49", "", OleDate::FromFields(2024, 12, 1, 23, 5, 0), 12, "a|b"),
+        "SMS|+49||01122024230500|12|a|b");
+}
+
+class EntryFromRecordTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        CService plain;
+        plain.name = "Plain";
+        plain.port = "/dev/ttyS0";
+        plain.smsc = "+4917200000";
+        plain.resendAttempts = 2;
+        plain.defaultOptions = 4;
+        plain.addBeforeMessage = "ab";
+        ASSERT_TRUE(services_.Add(plain));
+        CService split = plain;
+        split.name = "Split";
+        split.splitting = true;
+        split.enumerateSplitting = true;
+        ASSERT_TRUE(services_.Add(split));
+    }
+    SubmittedEntry Submit(const std::string& record) {
+        return EntryFromRecord(record, "desk", 7, services_, now_);
+    }
+    test::TempRegistry registry_;
+    CServiceList services_;
+    OleDate now_ = OleDate::FromFields(2025, 6, 1, 12, 0, 0);
+};
+
+TEST_F(EntryFromRecordTest, FillsTheEntryFromRecordAndService) {
+    SubmittedEntry result = Submit("Plain|49;170;123|me|01062025130000|0|hello|world");
+    ASSERT_EQ(result.status, 0);
+    const COutboxEntry& e = result.entry;
+    EXPECT_EQ(e.destination, "+49170123");
+    EXPECT_EQ(e.portName, "/dev/ttyS0");
+    EXPECT_EQ(e.serviceName, "Plain");
+    EXPECT_EQ(e.text, "hello|world");
+    EXPECT_EQ(e.smsc, "+4917200000");
+    EXPECT_EQ(e.workstation, "desk");
+    EXPECT_EQ(e.messageId, 7);
+    EXPECT_EQ(e.options, 4);  // 0 takes the service's default options
+    EXPECT_EQ(e.resendAttempts, 2);
+    EXPECT_EQ(e.addBefore, "ab");
+    EXPECT_EQ(e.sendTime, OleDate::FromFields(2025, 6, 1, 13, 0, 0));
+    EXPECT_EQ(e.lastActionTime, now_);
+    EXPECT_EQ(e.status, kEntryQueued);
+}
+
+TEST_F(EntryFromRecordTest, RefusalsGiveTheirStatus) {
+    const std::string t160(160, 'x'), t161(161, 'x'), h280(280, 'A'), h281(281, 'A');
+    struct Case {
+        std::string record;
+        int32_t status;
+    } cases[] = {
+        {"", REVOVU_MALFORMED},
+        {"Plain|+49|me|", REVOVU_MALFORMED},
+        {"Plain|;;|me||0|x", REVOVU_MALFORMED},
+        {"Plain|49;170|me||0|x", REVOVU_MALFORMED},
+        {"Nope|+49|me||0|x", REVOVU_NO_SUCH_SERVICE},
+        {"|+49|me||0|x", REVOVU_NO_SUCH_SERVICE},  // no default service set
+        {"Plain|+49|||0|" + t160, 0},
+        {"Plain|+49|||0|" + t161, REVOVU_TEXT_TOO_LONG},
+        {"Split|+49|||0|" + t161, 0},
+        {"Plain|+49|||8|" + h280, 0},
+        {"Plain|+49|||8|" + h281, REVOVU_TEXT_TOO_LONG},
+        {"Split|+49|||8|" + h281 + h281, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Submit(c.record).status, c.status) << c.record.substr(0, 40);
+    }
+}
+
+TEST_F(EntryFromRecordTest, DefaultServiceAndSendTimesInThePastOrInvalid) {
+    ASSERT_TRUE(services_.SetDefault("Split"));
+    SubmittedEntry result = Submit("|+49|||3|x");
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.entry.serviceName, "Split");
+    EXPECT_EQ(result.entry.sendTime, now_);  // empty time: 30 Dec 1899, in the past
+    EXPECT_EQ(result.entry.options, 3);
+    EXPECT_EQ(Submit("|+49||99999999999999|0|x").entry.sendTime, now_);
+    EXPECT_EQ(Submit("|+49||01012020000000|0|x").entry.sendTime, now_);
+    EXPECT_EQ(Submit("|+49|| -5|0|x").entry.options, 4);
+    EXPECT_EQ(Submit("|+49||| 12abc|x").entry.options, 12);
+}
+
+}  // namespace
+}  // namespace revovu
