@@ -16,6 +16,7 @@
 
 #include "device/serial_port.h"
 #include "device/stored_message.h"
+#include "platform/timing.h"
 
 namespace revovu {
 
@@ -135,11 +136,14 @@ class CGsmDevice : public CSerialPort {
 
     void RecordCharacterSet(std::string name);
 
-    // One transaction: Write, then Read with the time-out and expected text.
-    std::string Transact(std::string_view command, int32_t timeoutMs,
+    // One transaction: Write, then Read until the expected text or a final result. Without a
+    // time-out the common command time-out ("Command Timeout", 5000 ms) applies.
+    std::string Transact(std::string_view command);
+    std::string Transact(std::string_view command, const TimingConstant& timeout,
                          std::string_view expected = {});
     // A transaction whose response must contain "OK\r".
-    bool TransactOk(std::string_view command, int32_t timeoutMs);
+    bool TransactOk(std::string_view command);
+    bool TransactOk(std::string_view command, const TimingConstant& timeout);
 
     int32_t phonebookFirstIndex_ = 0;  // limits of the last "AT+CPBR=?"
     int32_t phonebookLastIndex_ = 0;
