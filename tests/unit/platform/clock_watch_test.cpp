@@ -1,0 +1,42 @@
+#include "platform/clock_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace revovu {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ClockWatch, ReportsASettingOfTheClock) {
+    std::atomic<int> settings{0};
+    ClockWatch watch([&] { ++settings; });
+    ASSERT_TRUE(watch.watching());
+    // Setting the clock to the time it already shows is a setting all the same.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (clock_settime(CLOCK_REALTIME, &now) != 0) {
+        GTEST_SKIP() << "setting the clock needs CAP_SYS_TIME (errno " << errno << ")";
+    }
+    for (int i = 0; i < 500 && settings == 0; ++i) {
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_EQ(settings, 1);
+}
+
+TEST(ClockWatch, QuietWhileTheClockRunsAndStopsPromptly) {
+    std::atomic<int> settings{0};
+    {
+        ClockWatch watch([&] { ++settings; });
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(settings, 0);
+}
+
+}  // namespace
+}  // namespace revovu
