@@ -38,4 +38,16 @@ const std::array<uint8_t, 128> kGsmToAnsiTable = {
 };
 // clang-format on
 
+void ConvertInPlace(std::string& text, bool toGsm) {
+    if (toGsm) {
+        for (char& c : text) {
+            c = static_cast<char>(AnsiToGsm(static_cast<uint8_t>(c)));
+        }
+        return;
+    }
+    for (char& c : text) {
+        c = static_cast<char>(GsmToAnsi(static_cast<uint8_t>(c)));
+    }
+}
+
 }  // namespace revovu::pdu

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace revovu::pdu {
 
@@ -22,5 +23,8 @@ inline uint8_t AnsiToGsm(uint8_t ansi) {
 inline uint8_t GsmToAnsi(uint8_t gsm) {
     return gsm < 0x80 ? kGsmToAnsiTable[gsm] : 0x20;
 }
+
+// One table lookup per character, towards GSM or back; the length never changes.
+void ConvertInPlace(std::string& text, bool toGsm);
 
 }  // namespace revovu::pdu

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "pdu/gsm_alphabet.h"
 #include "pdu/hex_reader.h"
 #include "pdu/pdu_codec.h"
 #include "pdu/septets.h"
@@ -27,26 +28,25 @@ bool HeaderLength(std::string_view octets, size_t& length) {
 }
 
 bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::string& text) {
-    std::string octets = CPduCodec::HexToBytes(hex);
+    const size_t present = hex.size() / 2;
     size_t skipSeptets = 0;
     if (header) {
-        size_t headerOctets = 0;
-        if (!HeaderLength(octets, headerOctets)) {
-            return false;
-        }
+        const size_t headerOctets = present > 0 ? pdu::HexPairValue(hex[0], hex[1]) + 1u : 0;
         skipSeptets = (headerOctets * 8 + 6) / 7;  // the header with its fill bits
-        if (skipSeptets > septetCount) {
+        if (present == 0 || headerOctets > present || skipSeptets > septetCount) {
             return false;
         }
     }
-    // Missing octets read as 0, so septets the data lacks come out as at-signs. Octets beyond
-    // the septet count's octets stay after the septets as they are.
-    if (octets.size() < septetCount) {
-        octets.resize(septetCount, '\0');
+    // Septets the data lacks come out as at-signs (GSM 0x00). Octets beyond the septet count's
+    // octets stay after the septets as they are.
+    const size_t surplus = present > septetCount ? present - septetCount : 0;
+    text.resize(septetCount + surplus);
+    pdu::UnpackSeptetsOfHex(hex, septetCount, text.data());
+    if (surplus > 0) {
+        pdu::WriteOctetsOfHex(hex.substr(2 * septetCount), text.data() + septetCount);
     }
-    std::string decoded = pdu::UnpackSeptets(octets, septetCount);
-    decoded.append(octets, septetCount);
-    text = CPduCodec::ConvertAlphabet(std::string_view(decoded).substr(skipSeptets), false);
+    pdu::ConvertInPlace(text, false);
+    text.erase(0, skipSeptets);
     return true;
 }
 

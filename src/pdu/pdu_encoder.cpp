@@ -35,9 +35,10 @@ char SemiOctetDigit(char c) {
 
 enum class NumberField { kDestination, kServiceCentre };
 
-// Length, type of address and swapped semi-octets with the filler F after an odd last digit.
-// The destination's length counts digits, the SMSC's the octets that follow it.
-std::string EncodeNumber(std::string_view number, NumberField field) {
+// Appends length, type of address and swapped semi-octets with the filler F after an odd last
+// digit; false, with out as it was, when the number is refused. The destination's length counts
+// digits, the SMSC's the octets that follow it.
+bool AppendNumber(std::string& out, std::string_view number, NumberField field) {
     const bool international = !number.empty() && number.front() == '+';
     if (international) {
         number.remove_prefix(1);
@@ -45,23 +46,53 @@ std::string EncodeNumber(std::string_view number, NumberField field) {
     const size_t maxDigits =
         field == NumberField::kDestination ? kMaxDestinationDigits : kMaxServiceCentreDigits;
     if (number.empty() || number.size() > maxDigits) {
-        return {};
+        return false;
     }
     const size_t n = number.size();
-    std::string encoded;
-    encoded.reserve(4 + n + 1);
+    const size_t start = out.size();
     pdu::AppendHexOctet(
-        encoded, static_cast<uint8_t>(field == NumberField::kDestination ? n : (n + 1) / 2 + 1));
-    encoded += international ? "91" : "81";  // international or unknown, ISDN/E.164 plan
+        out, static_cast<uint8_t>(field == NumberField::kDestination ? n : (n + 1) / 2 + 1));
+    out += international ? "91" : "81";  // international or unknown, ISDN/E.164 plan
     for (size_t i = 0; i < n; i += 2) {
         const char low = SemiOctetDigit(number[i]);
         const char high = i + 1 < n ? SemiOctetDigit(number[i + 1]) : 'F';
         if (low == 0 || high == 0) {
-            return {};
+            out.resize(start);
+            return false;
         }
-        encoded.push_back(high);
-        encoded.push_back(low);
+        out.push_back(high);
+        out.push_back(low);
     }
+    return true;
+}
+
+// Appends TP-UDL and TP-UD; false, with out as it was, when the body is refused.
+bool AppendUserData(std::string& out, std::string_view body, bool eightBit) {
+    if (body.empty()) {
+        return false;
+    }
+    if (eightBit) {
+        // The data goes out unchanged, so it must be hexadecimal digits and nothing else. An
+        // odd final digit stays in it.
+        const size_t octets = body.size() / 2;
+        if (octets > kMaxOctets || !pdu::IsHexText(body)) {
+            return false;
+        }
+        pdu::AppendHexOctet(out, static_cast<uint8_t>(octets));
+        out += body;
+        return true;
+    }
+    if (body.size() > kMaxSeptets) {
+        return false;
+    }
+    pdu::AppendHexOctet(out, static_cast<uint8_t>(body.size()));
+    pdu::AppendPackedSeptets(out, body);
+    return true;
+}
+
+std::string EncodeNumber(std::string_view number, NumberField field) {
+    std::string encoded;
+    AppendNumber(encoded, number, field);
     return encoded;
 }
 
@@ -82,51 +113,27 @@ std::string CPduCodec::Pack7Bit(std::string_view text) {
 }
 
 std::string CPduCodec::EncodeUserData(std::string_view body, bool eightBit) {
-    if (body.empty()) {
-        return {};
-    }
     std::string userData;
-    if (eightBit) {
-        // The data goes out unchanged, so it must be hexadecimal digits and nothing else. An
-        // odd final digit stays in it.
-        const size_t octets = body.size() / 2;
-        if (octets > kMaxOctets || !pdu::IsHexText(body)) {
-            return {};
-        }
-        userData.reserve(2 + body.size());
-        pdu::AppendHexOctet(userData, static_cast<uint8_t>(octets));
-        userData += body;
-        return userData;
-    }
-    if (body.size() > kMaxSeptets) {
-        return {};
-    }
-    userData.reserve(2 + (body.size() * 7 + 7) / 8 * 2);
-    pdu::AppendHexOctet(userData, static_cast<uint8_t>(body.size()));
-    pdu::AppendPackedSeptets(userData, body);
+    AppendUserData(userData, body, eightBit);
     return userData;
 }
 
 std::string CPduCodec::EncodeSubmit(std::string_view number, std::string_view body) const {
-    const std::string destination = EncodeAddress(number);
-    if (destination.empty()) {
-        return {};
-    }
-    const std::string userData = EncodeUserData(body, eightBit != 0);
-    if (userData.empty()) {
-        return {};
-    }
     // 0x11: SMS-SUBMIT with a relative validity period; 0x51 adds TP-UDHI, since 8-bit data
-    // carries its own user data header. TP-MR 0, TP-PID 0.
+    // carries its own user data header. TP-MR 0.
     std::string pdu;
-    pdu.reserve(4 + destination.size() + 6 + userData.size());
+    pdu.reserve(4 + 4 + kMaxDestinationDigits + 6 + 2 + 2 * kMaxOctets + 1);
     pdu += eightBit ? "5100" : "1100";
-    pdu += destination;
-    pdu += "00";
+    if (!AppendNumber(pdu, number, NumberField::kDestination)) {
+        return {};
+    }
+    pdu += "00";  // TP-PID
     // TP-DCS: 8-bit data class 1, or default alphabet class 0 (flash), or default alphabet.
     pdu += eightBit ? "F5" : flash ? "F0" : "00";
     pdu += "A7";  // TP-VP relative: 12 h + (167 - 143) x 30 min = 24 hours
-    pdu += userData;
+    if (!AppendUserData(pdu, body, eightBit != 0)) {
+        return {};
+    }
     return pdu;
 }
 

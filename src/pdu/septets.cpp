@@ -8,36 +8,43 @@
 namespace revovu::pdu {
 
 void AppendPackedSeptets(std::string& hex, std::string_view text) {
-    hex.reserve(hex.size() + (text.size() * 7 + 7) / 8 * 2);
+    const size_t start = hex.size();
+    hex.resize(start + (text.size() * 7 + 7) / 8 * 2);
+    char* out = hex.data() + start;
     uint32_t bits = 0;
     int bitCount = 0;
     for (char c : text) {
         bits |= uint32_t{AnsiToGsm(static_cast<uint8_t>(c))} << bitCount;
         bitCount += 7;
         if (bitCount >= 8) {
-            AppendHexOctet(hex, static_cast<uint8_t>(bits));
+            WriteHexOctet(out, static_cast<uint8_t>(bits));
+            out += 2;
             bits >>= 8;
             bitCount -= 8;
         }
     }
     if (bitCount > 0) {
-        AppendHexOctet(hex, static_cast<uint8_t>(bits));
+        WriteHexOctet(out, static_cast<uint8_t>(bits));
     }
 }
 
-std::string UnpackSeptets(std::string_view octets, size_t count) {
-    std::string septets(count, '\0');
+void UnpackSeptetsOfHex(std::string_view hex, size_t count, char* out) {
+    const size_t present = hex.size() / 2;
+    uint32_t bits = 0;
+    int bitCount = 0;
+    size_t next = 0;
     for (size_t i = 0; i < count; ++i) {
-        const size_t bit = i * 7;
-        const size_t index = bit / 8;
-        const unsigned shift = bit % 8;
-        unsigned value = static_cast<uint8_t>(octets[index]) >> shift;
-        if (shift > 1) {  // the septet runs on into the next octet
-            value |= unsigned{static_cast<uint8_t>(octets[index + 1])} << (8 - shift);
+        if (bitCount < 7) {
+            const uint8_t octet =
+                next < present ? HexPairValue(hex[2 * next], hex[2 * next + 1]) : 0;
+            bits |= uint32_t{octet} << bitCount;
+            bitCount += 8;
+            ++next;
         }
-        septets[i] = static_cast<char>(value & 0x7F);
+        out[i] = static_cast<char>(bits & 0x7F);
+        bits >>= 7;
+        bitCount -= 7;
     }
-    return septets;
 }
 
 }  // namespace revovu::pdu

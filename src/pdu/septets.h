@@ -12,7 +12,8 @@ namespace revovu::pdu {
 // as hexadecimal: ceil(7n/8) octets, the unused high bits of the last one 0.
 void AppendPackedSeptets(std::string& hex, std::string_view text);
 
-// The first count septets of the octets; the octets must cover them (ceil(7 count / 8)).
-std::string UnpackSeptets(std::string_view octets, size_t count);
+// Writes the first count septets of the octets that hexadecimal text spells, from out on.
+// Octets the text lacks count as 0.
+void UnpackSeptetsOfHex(std::string_view hex, size_t count, char* out);
 
 }  // namespace revovu::pdu
