@@ -157,6 +157,10 @@ REVOVU_API int32_t PVIDeviceGetPorts(char* buffer, int32_t* size, int32_t* count
  * the calling thread (events, notifications sent to windows that thread owns) themselves. */
 REVOVU_API int32_t PVXProcessMessages(int32_t timeoutMs); /* number dispatched */
 REVOVU_API int32_t PVXGetEventFd(void); /* readable while messages wait for this thread */
+/* Where the PIN and PUK dialogs and message boxes appear: "headless" (the default: dialogs
+ * end as cancelled) or "console" (asks on the controlling terminal, secrets without echo).
+ * 0, or -1 for a name no backend has. */
+REVOVU_API int32_t PVXSetDialogBackend(const char* name);
 
 #ifdef __cplusplus
 }
