@@ -173,7 +173,7 @@ class Parser {
             if (!Trim(data).empty()) {
                 return Fault{"unexpected text after the closing quote"};
             }
-            edit.value.data = text + '\0';
+            edit.value = StringValue(edit.value.name, text);
             return std::nullopt;
         }
         if (StartsWithFolded(data, "dword:")) {
@@ -181,11 +181,7 @@ class Parser {
             if (!number) {
                 return Fault{"dword: needs 1 to 8 hexadecimal digits"};
             }
-            edit.value.type = kTypeDword;
-            edit.value.data.clear();
-            for (int i = 0; i < 4; ++i) {
-                edit.value.data += static_cast<char>(*number >> (8 * i));
-            }
+            edit.value = DwordValue(edit.value.name, *number);
             return std::nullopt;
         }
         if (StartsWithFolded(data, "hex")) {

@@ -54,11 +54,7 @@ std::string ValueData(const Value& value) {
         return Quoted(std::string_view(value.data).substr(0, value.data.size() - 1));
     }
     if (value.type == kTypeDword && value.data.size() == 4) {
-        uint32_t number = 0;
-        for (int i = 3; i >= 0; --i) {
-            number = number << 8 | static_cast<unsigned char>(value.data[i]);
-        }
-        return "dword:" + Hex(number, 8);
+        return "dword:" + Hex(*NumberOf(value), 8);
     }
     return HexBytes(value);
 }

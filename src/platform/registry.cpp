@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstring>
 #include <mutex>
 
 #include "platform/registry_location.h"
@@ -30,24 +29,6 @@ void SetAsideParentsStore(std::shared_ptr<Store>& store) {
     setAside->push_back(std::move(store));
 }
 
-std::optional<uint32_t> AsNumber(const Value& value) {
-    if (value.data.size() > sizeof(uint32_t)) {
-        return std::nullopt;
-    }
-    unsigned char bytes[sizeof(uint32_t)] = {};
-    std::memcpy(bytes, value.data.data(), value.data.size());
-    return static_cast<uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
-                                 static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-Value NumberValue(std::string_view name, uint32_t number) {
-    std::string data(sizeof(uint32_t), '\0');
-    for (size_t i = 0; i < data.size(); ++i) {
-        data[i] = static_cast<char>(number >> (8 * i));
-    }
-    return {std::string(name), kTypeDword, data};
-}
-
 // What a caller's char buffer of bufferSize bytes receives: the text up to its zero, when
 // the stored bytes (and a zero the store lacks) fit.
 std::optional<std::string> AsString(const Value& value, size_t bufferSize) {
@@ -57,12 +38,6 @@ std::optional<std::string> AsString(const Value& value, size_t bufferSize) {
         return std::nullopt;
     }
     return data.substr(0, data.find('\0'));
-}
-
-Value StringValue(std::string_view name, std::string_view text) {
-    std::string data(text);
-    data.push_back('\0');
-    return {std::string(name), kTypeString, data};
 }
 
 std::optional<Value> ReadStored(Root root, const std::string& folded, std::string_view name) {
@@ -101,6 +76,31 @@ bool Update(Root root, const std::string& folded, std::string_view name,
 }
 
 }  // namespace
+
+Value StringValue(std::string_view name, std::string_view text) {
+    std::string data(text);
+    data.push_back('\0');
+    return {std::string(name), kTypeString, data};
+}
+
+Value DwordValue(std::string_view name, uint32_t number) {
+    std::string data(sizeof(uint32_t), '\0');
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>(number >> (8 * i));
+    }
+    return {std::string(name), kTypeDword, data};
+}
+
+std::optional<uint32_t> NumberOf(const Value& value) {
+    if (value.data.size() > sizeof(uint32_t)) {
+        return std::nullopt;
+    }
+    uint32_t number = 0;
+    for (size_t i = value.data.size(); i-- > 0;) {
+        number = number << 8 | static_cast<unsigned char>(value.data[i]);
+    }
+    return number;
+}
 
 std::shared_ptr<Store> CurrentStore() {
     Connection& connection = TheConnection();
@@ -180,7 +180,7 @@ bool Key::ReadString(std::string_view name, std::string& out, size_t bufferSize)
 
 bool Key::ReadNumber(std::string_view name, uint32_t& out) const {
     auto value = ReadStored(root_, folded_, name);
-    auto number = value ? AsNumber(*value) : std::nullopt;
+    auto number = value ? NumberOf(*value) : std::nullopt;
     if (!number) {
         return false;
     }
@@ -200,7 +200,7 @@ bool Key::WriteString(std::string_view name, std::string_view value) const {
 
 bool Key::WriteNumber(std::string_view name, uint32_t value) const {
     return WriteToKey(root_, folded_, [&](Store& store, int64_t key) {
-        return store.PutValue(key, NumberValue(name, value));
+        return store.PutValue(key, DwordValue(name, value));
     });
 }
 
@@ -212,7 +212,7 @@ bool Key::DeleteValue(std::string_view name) const {
 bool Key::UpdateNumber(
     std::string_view name,
     const std::function<std::optional<uint32_t>(std::optional<uint32_t>)>& update) const {
-    return Update<uint32_t>(root_, folded_, name, AsNumber, update, NumberValue);
+    return Update<uint32_t>(root_, folded_, name, NumberOf, update, DwordValue);
 }
 
 bool Key::UpdateString(

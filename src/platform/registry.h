@@ -29,6 +29,13 @@ struct Value {
     bool operator==(const Value&) const = default;
 };
 
+// How the store keeps a REG_SZ (with its terminating zero) and a REG_DWORD (4 bytes,
+// little-endian).
+Value StringValue(std::string_view name, std::string_view text);
+Value DwordValue(std::string_view name, uint32_t number);
+// A value read as a number the way Key::ReadNumber reads it; nullopt when it does not fit.
+std::optional<uint32_t> NumberOf(const Value& value);
+
 // An open key. Key paths use '\' and compare case-insensitively, as do value names.
 class Key {
   public:
