@@ -165,6 +165,25 @@ bool IsSafeQuotedText(std::string_view text) {
     return text.find_first_of(std::string_view("\"\r\n\x1a\x1b", 5)) == std::string_view::npos;
 }
 
+std::optional<TextHeaderFields> ReadTextHeaderFields(std::string_view line) {
+    FieldReader reader(line);
+    std::optional<std::string_view> originator = reader.UpTo(',');
+    if (!originator) {
+        return std::nullopt;
+    }
+    TextHeaderFields fields;
+    fields.originator = RemoveChar(Trim(*originator), '"');
+    fields.timeStampField = reader.SkipPast(',');
+    if (!fields.timeStampField || !reader.SkipPast('"')) {
+        return fields;
+    }
+    fields.timeStamp = reader.UpTo('"');
+    if (!fields.timeStamp) {
+        return std::nullopt;
+    }
+    return fields;
+}
+
 bool ParseTextTimeStamp(std::string_view text, OleDate& date, int32_t& zoneQuarters) {
     constexpr size_t kLength = 20;
     if (text.size() != kLength || !HasSeparators(text)) {

@@ -86,6 +86,18 @@ bool IsNumberText(std::string_view number, bool semiOctetLetters = false);
 // command line, end a message or cancel it.
 bool IsSafeQuotedText(std::string_view text);
 
+// The fields "<oa>,[<alpha>][,<scts>]..." of a text-mode message header (GSM 07.05 3.4.1
+// "+CMT:", 3.4.2 "+CMGL:"), read within that one line: the originator up to its comma, quotes
+// removed; the name skipped (a listing may end the line with it: no time-stamp field then);
+// the time stamp between the next two quotes. nullopt without the originator's comma or with
+// an unclosed time-stamp quote.
+struct TextHeaderFields {
+    std::string originator;
+    bool timeStampField = false;  // a comma after the name
+    std::optional<std::string_view> timeStamp;
+};
+std::optional<TextHeaderFields> ReadTextHeaderFields(std::string_view line);
+
 // A text-mode time stamp (GSM 07.05 3.3.1 <scts>), exactly 20 characters "yy/MM/dd,hh:mm:ss+zz"
 // with the zone in quarter hours; year "99" is 1999, every other pair 2000 and on. False for
 // another length or a field that is not two digits; an impossible date gives an invalid date

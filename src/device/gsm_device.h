@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -152,18 +153,24 @@ class CGsmDevice : public CSerialPort {
     std::vector<PhonebookEntry> phonebookCache_;  // one per index, in the order first read
 
   private:
+    bool AcceptsDestination(std::string_view number) const;
+    bool AcceptsServiceCentre(std::string_view number) const;
+    bool AcceptsMessageText(std::string_view text) const;
+    void ChooseServiceCentre(std::string_view number);
+    std::string ServiceCentreField() const;
     int SendPrompted(std::string_view parameter, std::string_view body, int32_t* reference,
                      int32_t* errorCode);
-    std::string PduParameterAndBody(std::string_view number, std::string_view text, bool eightBit,
-                                    bool flash, std::string& body) const;
-    void ChooseServiceCentre(std::string_view smsc);
+    // Text fields of messages as the device's character set carries them.
     std::string TextForDevice(std::string_view text) const;
     std::string TextFromDevice(std::string_view text) const;
-    int ListTextMessages();
-    int ListPduMessages();
+
+    void ListTextMessages();
+    void ListPduMessages();
     StoredMessage NewRecord() const;
-    void KeepIfPrefixStarts();
-    bool TakeIndication(StoredMessage& message);
+    // The time stamp of a text-mode header, or the time of reading where none can be read.
+    void SetTextTimeStamp(StoredMessage& message, std::optional<std::string_view> timeStamp) const;
+
+    bool TakeIndication();
     void DeliverIndication(const StoredMessage& message);
 
     int32_t quotePin_ = 1;

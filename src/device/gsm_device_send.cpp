@@ -1,0 +1,168 @@
+// Sending one message with AT+CMGS (GSM 07.05 3.5.1), in PDU or text mode.
+#include <thread>
+
+#include "device/at_parse.h"
+#include "device/gsm_device.h"
+#include "pdu/pdu_codec.h"
+
+namespace revovu {
+namespace {
+
+// The device needs a moment after the command before its prompt can be trusted.
+const TimingConstant kPromptDelay{"Prompt Delay", 300};
+const TimingConstant kPromptTimeout{"Prompt Timeout", 12000};
+// Sending waits for the network; GSM 07.05 allows it well over half a minute.
+const TimingConstant kSendTimeout{"Send Timeout", 60000};
+// An error line whose end had not arrived with the rest.
+const TimingConstant kSendErrorLineTimeout{"Send Error Line Timeout", 2000};
+// Some phones are not ready for the next command right after the send result.
+const TimingConstant kSendSettle{"Send Settle", 800};
+
+constexpr std::string_view kCmgsLine = "\r\n+CMGS:";
+constexpr std::string_view kCmsErrorLine = "\r\n+CMS ERROR:";
+
+// The empty SMSC field of GSM 04.11: the device sends through the centre it holds.
+constexpr std::string_view kOwnServiceCentreField = "00";
+
+// What the device answered to the message: the reference, or the "+CMS ERROR:" code.
+struct SendOutcome {
+    bool completeLine = true;
+    bool failed = false;
+    int32_t value = 0;
+};
+
+int32_t LeadingNumber(std::string_view text) {
+    std::string cleaned = at::RemoveChar(text, ',');
+    return at::ReadNumber(at::LeadingDigits(at::Trim(cleaned))).value_or(0);
+}
+
+SendOutcome ReadOutcome(std::string_view response) {
+    SendOutcome outcome;
+    if (size_t at = response.find(kCmgsLine); at != std::string_view::npos) {
+        std::string_view rest = response.substr(at + kCmgsLine.size());
+        size_t end = rest.find('\r');
+        outcome.completeLine = end != std::string_view::npos;
+        outcome.value = LeadingNumber(rest.substr(0, end));
+    } else if (size_t at = response.find(kCmsErrorLine); at != std::string_view::npos) {
+        std::string_view rest = response.substr(at + kCmsErrorLine.size());
+        outcome.failed = true;
+        outcome.value = LeadingNumber(rest.substr(0, rest.find('\r')));
+    }
+    return outcome;
+}
+
+// The error line has begun but its CR has not come yet.
+bool ErrorLineIncomplete(std::string_view response) {
+    if (response.find(kCmsErrorLine) == std::string_view::npos) {
+        return false;
+    }
+    size_t last = response.rfind("+CMS ERROR:");
+    return response.find('\r', last) == std::string_view::npos;
+}
+
+void SetIfGiven(int32_t* out, int32_t value) {
+    if (out != nullptr) {
+        *out = value;
+    }
+}
+
+}  // namespace
+
+// The number a message goes to must not be able to change the command: only the characters
+// a number holds, and in PDU mode the semi-octets a to c as well.
+bool CGsmDevice::AcceptsDestination(std::string_view number) const {
+    return at::IsNumberText(number, messageFormat_ == kFormatPdu);
+}
+
+// The centre travels in the PDU (semi-octets allowed) or through AT+CSCA (digits only).
+bool CGsmDevice::AcceptsServiceCentre(std::string_view number) const {
+    return at::IsNumberText(number, smscInPdu_ != 0);
+}
+
+bool CGsmDevice::AcceptsMessageText(std::string_view text) const {
+    if (messageFormat_ != kFormatText || DeviceCharacterSet() == kHexCharacterSet) {
+        return true;  // PDU and hexadecimal text carry only hexadecimal digits
+    }
+    return text.find_first_of(std::string_view("\x1a\x1b", 2)) == std::string_view::npos;
+}
+
+void CGsmDevice::ChooseServiceCentre(std::string_view number) {
+    if (number.empty() || number == deviceSmsc_) {
+        return;
+    }
+    if (smscInPdu_) {
+        deviceSmsc_ = std::string(number);
+    } else {
+        SetSMSC(number);  // a device that refuses it sends through the centre it has
+    }
+}
+
+std::string CGsmDevice::ServiceCentreField() const {
+    std::string field = CPduCodec::EncodeServiceCentre(deviceSmsc_);
+    return field.empty() ? std::string(kOwnServiceCentreField) : field;
+}
+
+std::string CGsmDevice::TextForDevice(std::string_view text) const {
+    if (DeviceCharacterSet() != kHexCharacterSet) {
+        return std::string(text);
+    }
+    return CPduCodec::BytesToHex(CPduCodec::ConvertAlphabet(text, true));
+}
+
+int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int32_t* reference,
+                            int32_t* errorCode, std::string_view smsc, bool eightBit, bool flash,
+                            bool /*notification*/) {
+    SetIfGiven(reference, -1);
+    SetIfGiven(errorCode, -1);
+    if (messageFormat_ != kFormatPdu && messageFormat_ != kFormatText) {
+        return 0;
+    }
+    std::string_view centre = smsc.empty() ? std::string_view(defaultSmsc_) : smsc;
+    if (!AcceptsDestination(number) || !AcceptsServiceCentre(centre) || !AcceptsMessageText(text)) {
+        return 0;
+    }
+    std::string parameter;
+    std::string body;
+    if (messageFormat_ == kFormatPdu) {
+        CPduCodec codec;
+        codec.eightBit = eightBit ? 1 : 0;
+        codec.flash = flash ? 1 : 0;
+        std::string tpdu = codec.EncodeSubmit(number, text);
+        if (tpdu.empty()) {
+            return 0;
+        }
+        ChooseServiceCentre(centre);
+        parameter = std::to_string(tpdu.size() / 2);
+        body = smscInPdu_ ? ServiceCentreField() + tpdu : tpdu;
+    } else {
+        ChooseServiceCentre(centre);
+        parameter = "\"" + std::string(number) + "\"";
+        body = TextForDevice(text);
+    }
+    return SendPrompted(parameter, body, reference, errorCode);
+}
+
+int CGsmDevice::SendPrompted(std::string_view parameter, std::string_view body, int32_t* reference,
+                             int32_t* errorCode) {
+    Write("AT+CMGS=" + std::string(parameter) + "\r");
+    std::this_thread::sleep_for(kPromptDelay.Duration());
+    if (Read(static_cast<int32_t>(kPromptTimeout.Ms()), ">").find('>') == std::string::npos) {
+        Write(std::string(1, at::kEscape));
+        return 0;
+    }
+    Write(std::string(body) + at::kCtrlZ);
+    std::string response = Read(static_cast<int32_t>(kSendTimeout.Ms()), kCmsErrorLine);
+    if (ErrorLineIncomplete(response)) {
+        response += Read(static_cast<int32_t>(kSendErrorLineTimeout.Ms()), "\r");
+    }
+    std::this_thread::sleep_for(kSendSettle.Duration());
+
+    SendOutcome outcome = ReadOutcome(response);
+    if (!outcome.completeLine) {
+        return 0;
+    }
+    SetIfGiven(outcome.failed ? errorCode : reference, outcome.value);
+    return at::HasOk(response) && !outcome.failed ? 1 : 0;
+}
+
+}  // namespace revovu
