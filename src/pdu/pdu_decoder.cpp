@@ -18,22 +18,26 @@ size_t RoundUpToEven(size_t n) {
     return n + (n & 1);
 }
 
-// The user data header of the first octets: its length octet and the elements that follow.
-bool HeaderLength(std::string_view octets, size_t& length) {
-    if (octets.empty()) {
+// Octets of the user data header that leads the user data (its length octet and elements);
+// false when the available octets do not hold it.
+bool HeaderOctets(std::string_view hex, size_t available, size_t& length) {
+    if (available == 0) {
         return false;
     }
-    length = size_t{static_cast<uint8_t>(octets[0])} + 1;
-    return length <= octets.size();
+    length = pdu::HexPairValue(hex[0], hex[1]) + size_t{1};
+    return length <= available;
 }
 
 bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::string& text) {
     const size_t present = hex.size() / 2;
     size_t skipSeptets = 0;
     if (header) {
-        const size_t headerOctets = present > 0 ? pdu::HexPairValue(hex[0], hex[1]) + 1u : 0;
+        size_t headerOctets = 0;
+        if (!HeaderOctets(hex, present, headerOctets)) {
+            return false;
+        }
         skipSeptets = (headerOctets * 8 + 6) / 7;  // the header with its fill bits
-        if (present == 0 || headerOctets > present || skipSeptets > septetCount) {
+        if (skipSeptets > septetCount) {
             return false;
         }
     }
@@ -51,16 +55,13 @@ bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::
 }
 
 bool DecodeUcs2(std::string_view hex, size_t octetCount, bool header, std::string& text) {
-    const std::string octets = CPduCodec::HexToBytes(hex);
-    std::string_view data = std::string_view(octets).substr(0, octetCount);
-    if (header) {
-        size_t headerOctets = 0;
-        if (!HeaderLength(data, headerOctets)) {
-            return false;
-        }
-        data.remove_prefix(headerOctets);
+    const size_t available = std::min(hex.size() / 2, octetCount);
+    size_t headerOctets = 0;
+    if (header && !HeaderOctets(hex, available, headerOctets)) {
+        return false;
     }
-    text = pdu::Ucs2ToWindows1252(data);
+    const std::string octets = CPduCodec::HexToBytes(hex.substr(0, 2 * available));
+    text = pdu::Ucs2ToWindows1252(std::string_view(octets).substr(headerOctets));
     return true;
 }
 
