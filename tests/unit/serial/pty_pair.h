@@ -37,8 +37,8 @@ class PtyPair {
                 bytes.remove_prefix(static_cast<size_t>(written));
             } else if (written < 0 && errno == EAGAIN) {
                 pollfd fd = {master_, POLLOUT, 0};
-                if (poll(&fd, 1, 1000) <= 0) {
-                    return false;
+                if (poll(&fd, 1, 1000) <= 0 || !(fd.revents & POLLOUT)) {
+                    return false;  // full, or nobody has the line open any more
                 }
             } else {
                 return false;

@@ -164,8 +164,7 @@ TEST_F(Transaction, FloodingDeviceEndsAtTheTimeOut) {
     std::atomic<bool> flooding{true};
     std::thread device([&] {
         std::string noise(4096, 'x');
-        while (flooding) {
-            pty_.Send(noise);
+        while (flooding && pty_.Send(noise)) {
         }
     });
     auto start = std::chrono::steady_clock::now();
