@@ -94,7 +94,7 @@ void Modem::ResetSettings() {
     charset_ = Charset::Gsm;
     newMessageIndication_ = {0, 0, 0, 0, 0};
     textParameters_ = {17, 167, 0, 0};
-    showTextHeader_ = false;
+    showTextHeader_ = 0;
     operatorFormat_ = 0;
     registrationMode_ = 0;
     sRegisters_ = {{0, 0}, {3, 13}, {4, 10}, {5, 8}};

@@ -81,6 +81,10 @@ class Modem {
     Result OnFunctionality(const AtCommand& c, Response& r);
     Result IdentityAnswer(const AtCommand& c, Response& r, const char* name,
                           const std::string& value);
+    // A setting of one number from 0 to high: "=?" shows the range, "?" the value, "=n" (no
+    // n: 0) sets it.
+    Result NumberSetting(const AtCommand& c, Response& r, const char* name, int& value, int high,
+                         const std::string& range);
 
     // Network (modem_network.cpp).
     Result OnSignal(const AtCommand& c, Response& r);
@@ -132,7 +136,7 @@ class Modem {
     Charset charset_ = Charset::Gsm;
     std::vector<int> newMessageIndication_;
     std::vector<int> textParameters_;
-    bool showTextHeader_ = false;
+    int showTextHeader_ = 0;
     int operatorFormat_ = 0;
     int registrationMode_ = 0;
     std::map<int, int> sRegisters_;

@@ -141,26 +141,31 @@ Result Modem::OnImsi(const AtCommand& c, Response& r) {
     return Result::Ok();
 }
 
-Result Modem::OnErrorMode(const AtCommand& c, Response& r) {
+Result Modem::NumberSetting(const AtCommand& c, Response& r, const char* name, int& value, int high,
+                            const std::string& range) {
     switch (c.form) {
         case CommandForm::Test:
-            r.Info("+CMEE", "(0-2)");
+            r.Info(name, range);
             return Result::Ok();
         case CommandForm::Query:
-            r.Info("+CMEE", std::to_string(format_.errorMode));
+            r.Info(name, std::to_string(value));
             return Result::Ok();
         case CommandForm::Set: {
-            auto mode = c.args.empty() ? std::optional<int>(0) : SingleNumber(c.args);
-            if (!mode || *mode < 0 || *mode > 2) {
+            auto chosen = c.args.empty() ? std::optional<int>(0) : SingleNumber(c.args);
+            if (!chosen || *chosen < 0 || *chosen > high) {
                 return Result::Error();
             }
-            format_.errorMode = *mode;
+            value = *chosen;
             return Result::Ok();
         }
         case CommandForm::Action:
             return Result::Error();
     }
     return Result::Error();
+}
+
+Result Modem::OnErrorMode(const AtCommand& c, Response& r) {
+    return NumberSetting(c, r, "+CMEE", format_.errorMode, 2, "(0-2)");
 }
 
 Result Modem::OnCharset(const AtCommand& c, Response& r) {

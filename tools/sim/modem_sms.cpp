@@ -22,25 +22,8 @@ constexpr int kMaxTpduOctets = 164;
 }  // namespace
 
 Result Modem::OnMessageFormat(const AtCommand& c, Response& r) {
-    switch (c.form) {
-        case CommandForm::Test:
-            r.Info("+CMGF", options_.noTextMode ? "(0)" : "(0,1)");
-            return Result::Ok();
-        case CommandForm::Query:
-            r.Info("+CMGF", std::to_string(messageFormat_));
-            return Result::Ok();
-        case CommandForm::Set: {
-            auto format = c.args.empty() ? std::optional<int>(0) : SingleNumber(c.args);
-            if (!format || *format < 0 || *format > 1 || (*format == 1 && options_.noTextMode)) {
-                return Result::Error();
-            }
-            messageFormat_ = *format;
-            return Result::Ok();
-        }
-        case CommandForm::Action:
-            return Result::Error();
-    }
-    return Result::Error();
+    return options_.noTextMode ? NumberSetting(c, r, "+CMGF", messageFormat_, 0, "(0)")
+                               : NumberSetting(c, r, "+CMGF", messageFormat_, 1, "(0,1)");
 }
 
 Result Modem::OnServiceCentre(const AtCommand& c, Response& r) {
@@ -197,25 +180,7 @@ Result Modem::OnTextParameters(const AtCommand& c, Response& r) {
 }
 
 Result Modem::OnShowTextHeader(const AtCommand& c, Response& r) {
-    switch (c.form) {
-        case CommandForm::Test:
-            r.Info("+CSDH", "(0,1)");
-            return Result::Ok();
-        case CommandForm::Query:
-            r.Info("+CSDH", showTextHeader_ ? "1" : "0");
-            return Result::Ok();
-        case CommandForm::Set: {
-            auto show = c.args.empty() ? std::optional<int>(0) : SingleNumber(c.args);
-            if (!show || *show < 0 || *show > 1) {
-                return Result::Error();
-            }
-            showTextHeader_ = *show == 1;
-            return Result::Ok();
-        }
-        case CommandForm::Action:
-            return Result::Error();
-    }
-    return Result::Error();
+    return NumberSetting(c, r, "+CSDH", showTextHeader_, 1, "(0,1)");
 }
 
 Result Modem::OnMessageService(const AtCommand& c, Response& r) {

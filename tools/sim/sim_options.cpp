@@ -3,6 +3,15 @@
 namespace revovu::sim {
 namespace {
 
+// A PIN or PUK a host can type: 4 to 8 digits (11.11 9.3).
+const CLI::Validator kSecretCode(
+    [](std::string& value) {
+        bool digits = value.find_first_not_of("0123456789") == std::string::npos;
+        return digits && value.size() >= 4 && value.size() <= 8 ? std::string()
+                                                                : "4 to 8 digits expected";
+    },
+    "DIGITS");
+
 void AddFileOptions(CLI::App& app, SimOptions& o) {
     app.add_option("--link", o.link, "path made a symlink to the pty's slave")->required();
     app.add_option("--record", o.recordFile,
@@ -30,8 +39,8 @@ void AddIdentityOptions(CLI::App& app, SimOptions& o) {
 }
 
 void AddSimCardOptions(CLI::App& app, SimOptions& o) {
-    app.add_option("--pin", o.pin, "SIM PIN; when given the SIM starts locked");
-    app.add_option("--puk", o.puk, "SIM PUK")->capture_default_str();
+    app.add_option("--pin", o.pin, "SIM PIN; when given the SIM starts locked")->check(kSecretCode);
+    app.add_option("--puk", o.puk, "SIM PUK")->check(kSecretCode)->capture_default_str();
     app.add_option("--pin-tries", o.pinTries, "wrong PINs before the PUK is needed")
         ->check(CLI::Range(1, 99))
         ->capture_default_str();
@@ -62,6 +71,7 @@ void AddFaultOptions(CLI::App& app, SimOptions& o) {
     app.add_option("--fail-submits", o.failSubmits, "the first N submissions fail with +CMS ERROR")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--fail-code", o.failCode, "the +CMS ERROR code of a failed submission")
+        ->check(CLI::Range(0, 511))
         ->capture_default_str();
     app.add_flag("--no-prompt", o.noPrompt, "AT+CMGS never shows the \"> \" prompt");
     app.add_option("--hangup-after", o.hangupAfter,
@@ -75,7 +85,7 @@ void AddFaultOptions(CLI::App& app, SimOptions& o) {
 
 void AddShapeOptions(CLI::App& app, SimOptions& o) {
     app.add_flag("--cmgl-blank-line", o.cmglBlankLine,
-                 "a blank line after each text-mode listing record");
+                 "a blank line between text-mode listing records");
     app.add_flag("--quoted-cpin", o.quotedCpin, "+CPIN: \"SIM PIN\" with quotes");
     app.add_flag("--cops-act", o.copsWithAct, "+COPS? answer ends with the access technology");
     app.add_flag("--no-colon-blank", o.noColonBlank, "no blank after the colon (+CSQ:21,99)");

@@ -99,10 +99,14 @@ bool SimServer::ReadyToHangUp() {
     if (!modem_.HangupDue() || !output_.empty()) {
         return false;
     }
+    auto now = Clock::now();
     if (!hangupDeadline_) {
-        hangupDeadline_ = Clock::now() + std::chrono::seconds(2);
+        hangupDeadline_ = now + std::chrono::seconds(2);
+        // The pty hands written bytes to the host's side a moment later: until then they
+        // are not counted as unread.
+        hangupSettled_ = now + std::chrono::milliseconds(50);
     }
-    return pty_.UnreadByHost() == 0 || Clock::now() > *hangupDeadline_;
+    return (now >= hangupSettled_ && pty_.UnreadByHost() == 0) || now > *hangupDeadline_;
 }
 
 int SimServer::PollTimeoutMs() const {

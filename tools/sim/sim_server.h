@@ -40,6 +40,7 @@ class SimServer : private ModemOutput {
     ControlServer control_;
     int signalFd_ = -1;
     std::optional<Clock::time_point> hangupDeadline_;
+    Clock::time_point hangupSettled_;
 };
 
 }  // namespace revovu::sim

@@ -173,7 +173,7 @@ TEST_F(SimStartup, WillNotReplaceAFileAtTheLinkPath) {
 
 TEST_F(SimStartup, BadOptionsAreUsageErrors) {
     for (const auto& args : std::vector<std::vector<std::string>>{
-             {"--signal", "40"}, {"--store-size", "0"}, {"--bogus"}}) {
+             {"--signal", "40"}, {"--store-size", "0"}, {"--pin", "12a4"}, {"--bogus"}}) {
         SCOPED_TRACE(args.front());
         auto run = RunSim(args);
         EXPECT_NE(run.exitCode, 0) << run.output;
