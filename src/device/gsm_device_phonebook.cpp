@@ -1,0 +1,244 @@
+// Phonebook stores and the terminal character set (GSM 07.07 5.5, 8.11 to 8.14).
+#include <algorithm>
+#include <cstdint>
+
+#include "device/at_parse.h"
+#include "device/gsm_device.h"
+#include "pdu/hex_text.h"
+#include "pdu/pdu_codec.h"
+
+namespace revovu {
+namespace {
+
+// Type of address (GSM 04.08 10.5.4.7) as "AT+CPBW=" writes it: international with a '+'.
+constexpr std::string_view kInternationalType = "145";
+constexpr std::string_view kUnknownType = "129";
+
+// The quoted items of a test-command answer ("+CPBS: (\"SM\",\"FD\")"), each followed by "|".
+// nullopt without the prefix or without a CR after it.
+std::optional<std::pair<int, std::string>> QuotedList(std::string_view response,
+                                                      std::string_view prefix) {
+    std::optional<std::string_view> values = at::AfterPrefix(response, prefix);
+    if (!values) {
+        return std::nullopt;
+    }
+    std::optional<std::string_view> line = at::FieldReader(*values).UpTo('\r');
+    if (!line) {
+        return std::nullopt;
+    }
+    int count = 0;
+    std::string list;
+    bool inItem = false;
+    for (char c : *line) {
+        if (c == '"') {
+            if (inItem) {
+                list += '|';
+                ++count;
+            }
+            inItem = !inItem;
+        } else if (inItem) {
+            list += c;
+        }
+    }
+    return std::pair{count, std::move(list)};
+}
+
+std::optional<int32_t> DigitsValue(std::string_view text) {
+    return at::ReadNumber(at::DigitsOnly(text));
+}
+
+std::string_view TypeOfNumber(std::string_view number) {
+    if (number.empty()) {
+        return {};
+    }
+    return number.starts_with('+') ? kInternationalType : kUnknownType;
+}
+
+}  // namespace
+
+int CGsmDevice::GetPhonebookStorages(std::string& list) {
+    auto items = QuotedList(Transact("AT+CPBS=?\r"), "+CPBS:");
+    if (!items) {
+        return -1;
+    }
+    list = std::move(items->second);
+    return items->first;
+}
+
+int CGsmDevice::SetPhonebookStorage(std::string_view name) {
+    if (!at::IsSafeQuotedText(name)) {
+        return 0;
+    }
+    return TransactOk("AT+CPBS=\"" + std::string(name) + "\"\r") ? 1 : 0;
+}
+
+std::string CGsmDevice::GetPhonebookStorage() {
+    return std::string(at::QuotedText(Transact("AT+CPBS?\r")).value_or(""));
+}
+
+// "+CPBR: (first-last),numberLength,textLength".
+int CGsmDevice::GetPhonebookInfo(int32_t* firstIndex, int32_t* lastIndex, int32_t* numberLength,
+                                 int32_t* textLength) {
+    std::string response = Transact("AT+CPBR=?\r");
+    std::optional<std::string_view> values = at::AfterPrefix(response, "+CPBR:");
+    if (!values) {
+        return 0;
+    }
+    at::FieldReader reader(*values);
+    std::optional<std::string_view> range = reader.UpTo(',');
+    size_t hyphen = range ? range->find('-') : std::string_view::npos;
+    if (hyphen == std::string_view::npos) {
+        return 0;
+    }
+    std::optional<int32_t> first = DigitsValue(range->substr(0, hyphen));
+    std::optional<int32_t> last = DigitsValue(range->substr(hyphen + 1));
+    std::optional<std::string_view> numberField = reader.UpTo(',');
+    std::optional<std::string_view> textField = reader.UpTo('\r');
+    if (!first || !last || !numberField || !textField) {
+        return 0;
+    }
+    std::optional<int32_t> numberMax = at::ReadNumber(*numberField);
+    std::optional<int32_t> textMax = at::ReadNumber(*textField);
+    if (!numberMax || !textMax) {
+        return 0;
+    }
+    phonebookFirstIndex_ = *first;
+    phonebookLastIndex_ = *last;
+    phonebookNumberLength_ = *numberMax;
+    phonebookTextLength_ = *textMax;
+    for (auto [out, value] :
+         {std::pair{firstIndex, *first}, std::pair{lastIndex, *last},
+          std::pair{numberLength, *numberMax}, std::pair{textLength, *textMax}}) {
+        if (out != nullptr) {
+            *out = value;
+        }
+    }
+    return 1;
+}
+
+// "+CPBR: index,\"number\",type,\"text\"". An empty place answers "OK" alone (GSM 07.07),
+// "no entry" or "ERROR" on some phones.
+int CGsmDevice::ReadPhonebookEntry(int32_t index) {
+    std::string response = Transact("AT+CPBR=" + std::to_string(index) + "\r");
+    if (response.find("no entry\r") != std::string::npos ||
+        response.find("ERROR\r") != std::string::npos) {
+        return 0;
+    }
+    at::FieldReader reader(response);
+    if (!reader.SkipPast('"')) {
+        return 0;
+    }
+    std::optional<std::string_view> number = reader.UpTo('"');
+    if (!number || !reader.SkipPast(',')) {
+        return 0;
+    }
+    std::optional<std::string_view> type = reader.UpTo(',');
+    if (!type || !reader.SkipPast('"')) {
+        return 0;
+    }
+    std::optional<std::string_view> deviceText = reader.UpTo('"');
+    if (!deviceText) {
+        return 0;
+    }
+    bool hex = DeviceCharacterSet() == kHexCharacterSet;
+    if (hex && (deviceText->size() % 2 != 0 || !pdu::IsHexText(*deviceText))) {
+        return 0;  // garbled: a half octet or a character that is no digit
+    }
+    // The text travels in the device's own alphabet, digit pairs of it in HEX (07.07 5.5).
+    std::string gsmText = hex ? CPduCodec::HexToBytes(*deviceText) : std::string(*deviceText);
+
+    PhonebookEntry entry;
+    entry.index = index;
+    entry.number = at::WithInternationalPlus(std::string(at::TrimLeft(*number)), at::Trim(*type));
+    entry.text = CPduCodec::ConvertAlphabet(gsmText, false);
+    auto cached = std::find_if(phonebookCache_.begin(), phonebookCache_.end(),
+                               [index](const PhonebookEntry& e) { return e.index == index; });
+    if (cached == phonebookCache_.end()) {
+        phonebookCache_.push_back(std::move(entry));
+    } else {
+        *cached = std::move(entry);
+    }
+    return 1;
+}
+
+const PhonebookEntry* CGsmDevice::FindPhonebookEntry(int32_t index) const {
+    auto found = std::find_if(phonebookCache_.begin(), phonebookCache_.end(),
+                              [index](const PhonebookEntry& e) { return e.index == index; });
+    return found == phonebookCache_.end() ? nullptr : &*found;
+}
+
+// The number is limited to what a dialled number holds and the text, in the device's form,
+// can neither close its quotes nor end the command: nothing else reaches the device.
+int CGsmDevice::WritePhonebookEntry(std::string_view number, std::string_view text, int32_t index) {
+    if (!at::IsNumberText(number)) {
+        return 0;
+    }
+    std::string gsmText = CPduCodec::ConvertAlphabet(text, true);
+    std::string deviceText;
+    if (DeviceCharacterSet() == kHexCharacterSet) {
+        deviceText = CPduCodec::BytesToHex(gsmText);
+    } else if (at::IsSafeQuotedText(text) && at::IsSafeQuotedText(gsmText)) {
+        deviceText = std::move(gsmText);
+    } else {
+        return 0;
+    }
+    if (index == -1) {
+        index = FindFreePhonebookIndex();
+        if (index == -1) {
+            return 0;
+        }
+    }
+    std::string command = "AT+CPBW=" + std::to_string(index) + ", \"" + std::string(number) +
+                          "\", " + std::string(TypeOfNumber(number)) + ", \"" + deviceText + "\"\r";
+    return TransactOk(command) ? 1 : 0;
+}
+
+int CGsmDevice::DeletePhonebookEntry(int32_t index) {
+    return TransactOk("AT+CPBW=" + std::to_string(index) + "\r") ? 1 : 0;
+}
+
+// Reads place after place; a place that answers with an error counts as free. Without the
+// limits of the phonebook there is no place to offer.
+int32_t CGsmDevice::FindFreePhonebookIndex() {
+    if (!GetPhonebookInfo()) {
+        return -1;
+    }
+    for (int64_t index = phonebookFirstIndex_; index <= phonebookLastIndex_; ++index) {
+        if (!ReadPhonebookEntry(static_cast<int32_t>(index))) {
+            return static_cast<int32_t>(index);
+        }
+    }
+    return -1;
+}
+
+int CGsmDevice::GetCharacterSets(std::string& list) {
+    auto items = QuotedList(Transact("AT+CSCS=?\r"), "+CSCS:");
+    if (!items) {
+        return -1;
+    }
+    list = std::move(items->second);
+    return items->first;
+}
+
+int CGsmDevice::SetCharacterSet(std::string_view name) {
+    if (!at::IsSafeQuotedText(name) || !TransactOk("AT+CSCS=\"" + std::string(name) + "\"\r")) {
+        return 0;
+    }
+    RecordCharacterSet(std::string(name));
+    return 1;
+}
+
+std::string CGsmDevice::GetCharacterSet() {
+    std::string response = Transact("AT+CSCS?\r");
+    if (!at::HasOk(response)) {
+        return {};
+    }
+    std::optional<std::string_view> name = at::QuotedText(response);
+    if (!name) {
+        return {};
+    }
+    RecordCharacterSet(std::string(*name));
+    return std::string(*name);
+}
+
+}  // namespace revovu
