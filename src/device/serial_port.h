@@ -64,11 +64,13 @@ class CSerialPort {
     // The "ReadBlock" line of a received chunk; withheld while a command that carries a PIN
     // is under way, since the device's echo would show it (the masked Read line keeps it).
     void LogReceived(std::string_view chunk);
+    // Keeps line settings for the next Connect without applying them (settings loaded while
+    // the line is closed).
+    void StoreSettings(const LineSettings& settings);
 
   private:
     void LogStep(std::string_view operation, std::string_view text);
     int FailConnect(std::string_view reason);
-    void StoreSettings(const LineSettings& settings);
     void AppendReceived(std::string_view bytes);
 
     bool StartReader();
