@@ -65,13 +65,18 @@ bool AwaitReady(int fd, pid_t pid) {
 
 }  // namespace
 
-// $REVOVU_SIM, else the sim of the build tree that holds the test program (a test run by
-// hand, outside ctest).
+// $REVOVU_SIM, else the sim built with this library, else the sim of the build tree that
+// holds the test program.
 std::string SimProcess::Executable() {
     const char* path = std::getenv("REVOVU_SIM");
     if (path != nullptr && *path != '\0') {
         return path;
     }
+#ifdef REVOVU_SIM_FILE
+    if (access(REVOVU_SIM_FILE, X_OK) == 0) {
+        return REVOVU_SIM_FILE;
+    }
+#endif
     std::error_code error;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     for (auto dir = exe.parent_path(); !error && dir.has_relative_path(); dir = dir.parent_path()) {

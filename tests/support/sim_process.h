@@ -1,5 +1,6 @@
-// A running revovu-sim for one test: started from $REVOVU_SIM (CTest passes its path) in a
-// temporary directory of its own that holds the link, the record file and the control socket.
+// A running revovu-sim for one test, in a temporary directory of its own that holds the link,
+// the record file and the control socket. The program is $REVOVU_SIM when set, else the sim
+// of the same build (see Executable).
 #pragma once
 
 #include <sys/types.h>
