@@ -39,13 +39,15 @@ std::optional<uint32_t> NumberOf(const Value& value);
 // An open key. Key paths use '\' and compare case-insensitively, as do value names.
 class Key {
   public:
-    // Opens the key, creating it and its parents when missing; nullopt when the store fails.
+    // Opens the key, creating it and its parents when missing; nullopt when the store fails
+    // or a name holds NUL, CR or LF (it could not be exported).
     static std::optional<Key> Create(Root root, std::string_view path);
     // Opens an existing key; nullopt when it is missing or the store fails.
     static std::optional<Key> Open(Root root, std::string_view path);
 
     // A string that needs more than bufferSize bytes with its terminating zero is "not read":
-    // false, and out stays unchanged. Missing values give false too.
+    // false, and out stays unchanged. Missing values give false too. Like a char buffer, out
+    // gets the stored bytes up to the first zero, whatever the value's type.
     bool ReadString(std::string_view name, std::string& out,
                     size_t bufferSize = kStringBuffer) const;
     // Takes the first four bytes of the stored value whatever its type.
