@@ -1,0 +1,169 @@
+// A device the test scripts on the master side of a pseudo-terminal: it waits for each command
+// the host is to write and answers it with the exact bytes a real phone sends, whole or one
+// byte at a time (devices split their answers anywhere). Also a CGsmDevice whose port hooks
+// the test sets, and a fixture with short timings.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../serial/pty_pair.h"
+#include "device/gsm_device.h"
+#include "temp_registry.h"
+
+namespace revovu::test {
+
+struct Step {
+    std::string command;  // what the host must write next
+    std::string answer;   // what the device then sends; empty: silence
+};
+
+enum class Pace { Whole, ByteByByte };
+
+inline const char* PaceName(Pace pace) {
+    return pace == Pace::Whole ? "Whole" : "ByteByByte";
+}
+
+class ScriptedDevice {
+  public:
+    explicit ScriptedDevice(PtyPair& pty) : pty_(pty) {}
+    ~ScriptedDevice() { Finish(); }
+    ScriptedDevice(const ScriptedDevice&) = delete;
+    ScriptedDevice& operator=(const ScriptedDevice&) = delete;
+
+    // Starts a script; what the host wrote before is forgotten.
+    void Play(std::vector<Step> steps, Pace pace) {
+        Finish();
+        {
+            std::lock_guard lock(mutex_);
+            received_.clear();
+            missing_.clear();
+        }
+        player_ = std::thread([this, steps = std::move(steps), pace] { Run(steps, pace); });
+    }
+    // Sends bytes unasked, as an indication.
+    void Push(const std::string& bytes, Pace pace) { SendPaced(bytes, pace); }
+    // Waits for the script to end; false when a command did not come as scripted.
+    bool Finish() {
+        if (player_.joinable()) {
+            player_.join();
+        }
+        std::lock_guard lock(mutex_);
+        return missing_.empty();
+    }
+    // Everything the host wrote so far, and the first command that did not come.
+    std::string Received() {
+        std::lock_guard lock(mutex_);
+        return received_;
+    }
+    std::string Missing() {
+        std::lock_guard lock(mutex_);
+        return missing_;
+    }
+    // Takes what the host wrote after the script, until quiet for the time given.
+    std::string Drain(std::chrono::milliseconds quiet = std::chrono::milliseconds(200)) {
+        Finish();
+        std::string rest = pty_.ReceiveUntil(std::string(1, '\0'), quiet);
+        std::lock_guard lock(mutex_);
+        received_ += rest;
+        return received_;
+    }
+
+  private:
+    void Run(const std::vector<Step>& steps, Pace pace) {
+        for (const Step& step : steps) {
+            std::string got = pty_.ReceiveUntil(step.command);
+            bool arrived = got.find(step.command) != std::string::npos;
+            {
+                std::lock_guard lock(mutex_);
+                received_ += got;
+                if (!arrived) {
+                    missing_ = step.command;
+                    return;
+                }
+            }
+            SendPaced(step.answer, pace);
+        }
+    }
+
+    void SendPaced(const std::string& bytes, Pace pace) {
+        if (pace == Pace::Whole) {
+            pty_.Send(bytes);
+            return;
+        }
+        for (char c : bytes) {
+            pty_.Send(std::string(1, c));
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+
+    PtyPair& pty_;
+    std::thread player_;
+    std::mutex mutex_;
+    std::string received_;
+    std::string missing_;
+};
+
+// A device with the port object's hooks answered by the test.
+class HookedDevice : public CGsmDevice {
+  public:
+    ~HookedDevice() override { Disconnect(); }
+
+    std::string pduNoSmscList;
+    std::string cpinNoQuoteList;
+    std::string initText;
+    std::vector<bool> states;  // every MarkPortState, in order
+
+  protected:
+    std::string ModelList(int which) override {
+        return which == kModelsPduNoSmsc ? pduNoSmscList : cpinNoQuoteList;
+    }
+    std::string InitText() const override { return initText; }
+    void MarkPortState(bool ready) override { states.push_back(ready); }
+};
+
+// Short timings, so that a silent device costs a fraction of a second.
+inline void UseShortTimings(TempRegistry& registry) {
+    for (const char* settle : {"DTR Settle", "Disconnect Settle", "Prompt Delay", "Send Settle"}) {
+        registry.SetTiming(settle, 0);
+    }
+    registry.SetTiming("Command Timeout", 1500);
+    registry.SetTiming("Model Timeout", 1500);
+    registry.SetTiming("PIN Timeout", 1500);
+    registry.SetTiming("PUK Timeout", 1500);
+    registry.SetTiming("Prompt Timeout", 600);
+    registry.SetTiming("Send Timeout", 1500);
+    registry.SetTiming("Send Error Line Timeout", 600);
+    registry.SetTiming("List Timeout", 5000);
+}
+
+class ScriptedDeviceTest : public ::testing::Test {
+  protected:
+    ScriptedDeviceTest() {
+        UseShortTimings(registry_);
+        device_.SetPortName(pty_.slavePath());
+        device_.SetOwnNumber("+491709999999");
+    }
+    void SetUp() override { ASSERT_EQ(device_.Connect(), 1); }
+
+    // Plays the steps while run talks to the device, then checks every command came.
+    template <class Run>
+    void Dialogue(std::vector<Step> steps, Pace pace, Run run) {
+        script_.Play(std::move(steps), pace);
+        run();
+        EXPECT_TRUE(script_.Finish())
+            << "missing command: " << script_.Missing() << "\nreceived: " << script_.Received();
+    }
+
+    TempRegistry registry_;
+    PtyPair pty_;
+    ScriptedDevice script_{pty_};
+    HookedDevice device_;
+};
+
+}  // namespace revovu::test
