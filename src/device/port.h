@@ -1,0 +1,83 @@
+// One configured port of the component: a device on a serial line together with its settings
+// in the registry (the port's key below the component key), the PIN handling and the state
+// word the component and the spoolers consult.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "device/gsm_device.h"
+#include "platform/registry.h"
+
+namespace revovu {
+
+// Bits of the state word.
+inline constexpr int32_t kPortReady = 1;   // a successful Initialize or probe
+inline constexpr int32_t kPortMarked = 2;  // marked by the port list operations
+inline constexpr int32_t kPortFailed = 4;  // the device did not answer or failed to initialise
+
+class CPort : public CGsmDevice {
+  public:
+    CPort() = default;
+    explicit CPort(std::string_view portName) : CGsmDevice(portName) {}
+
+    // A name that would make another registry key ('\') or break the "Ports" list ('|') is no
+    // port name; neither is an empty one.
+    static bool IsValidPortName(std::string_view name);
+
+    // Reads the port's values (creating its key), then connects when asked. 0 for an empty or
+    // invalid name, or when the connection failed; 1 otherwise, also when the key cannot be
+    // opened (the port keeps its defaults).
+    int LoadSettings(bool connect);
+    // Writes the port's values and adds the name to "Ports"; 0 when a key cannot be opened, a
+    // value cannot be written or the PIN cannot be protected.
+    int SaveSettings();
+    // Adds the name to the component's "Ports" list unless it is there; 0 when the component
+    // key cannot be opened or the list cannot take it.
+    static int RegisterPortName(std::string_view name);
+    // Disconnects, then saves; the result of SaveSettings.
+    int ClosePort();
+    // The stored PIN, entered when "Save PIN" is set and a PIN is stored; else 0 and nothing
+    // is sent.
+    int EnterStoredPin();
+    // Keeps both, then saves; the result of SaveSettings.
+    int SetPin(bool save, std::string pin);
+
+    // kModelsPduNoSmsc or kModelsCpinNoQuote from "\Modem Configs"; empty when the key cannot
+    // be opened or the value is missing.
+    static std::string GetModelList(int which);
+
+    int32_t GetState() const { return state_.load(); }
+    void SetState(int32_t state) { state_ = state; }
+    std::string GetInitText() const { return initText_; }
+    void SetInitText(std::string text) { initText_ = std::move(text); }
+    std::string GetModem() const { return modem_; }
+    void SetModem(std::string modem) { modem_ = std::move(modem); }
+    bool GetSavePin() const { return savePin_ != 0; }
+    void SetSavePin(bool save) { savePin_ = save ? 1 : 0; }
+    bool GetQueryPin() const { return queryPin_ != 0; }
+    void SetQueryPin(bool query) { queryPin_ = query ? 1 : 0; }
+    // The PIN in clear, as the configuration dialogs show it.
+    const std::string& GetPin() const { return pin_; }
+
+  protected:
+    std::string ModelList(int which) override;
+    std::string InitText() const override { return initText_; }
+    void MarkPortState(bool ready) override;
+
+  private:
+    std::string KeyPath() const;
+    void ReadValues(const reg::Key& key);
+    bool WriteValues(const reg::Key& key, const std::string& storedPin) const;
+
+    std::atomic<int32_t> state_{kPortReady};
+    std::string initText_;  // command lines separated by CR LF
+    std::string modem_;
+    int32_t savePin_ = 1;
+    int32_t queryPin_ = 0;
+    std::string pin_;
+};
+
+}  // namespace revovu

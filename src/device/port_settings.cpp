@@ -1,0 +1,169 @@
+// The port's values in the registry: its own key below the component key, the component's
+// "Ports" list and the model lists under "\Modem Configs".
+#include <functional>
+
+#include "device/pin_scramble.h"
+#include "device/port.h"
+#include "platform/timing.h"
+
+namespace revovu {
+namespace {
+
+constexpr std::string_view kPortsValue = "Ports";
+constexpr std::string_view kModemConfigsKey = "\\Modem Configs";
+
+void ReadText(const reg::Key& key, std::string_view name,
+              const std::function<void(std::string)>& take) {
+    std::string text;
+    if (key.ReadString(name, text)) {
+        take(std::move(text));
+    }
+}
+
+void ReadFlag(const reg::Key& key, std::string_view name, int32_t& field) {
+    uint32_t number = 0;
+    if (key.ReadNumber(name, number)) {
+        field = static_cast<int32_t>(number);
+    }
+}
+
+// The init text as the registry may hold it: command lines separated by "|".
+std::string InitLines(std::string_view stored) {
+    std::string lines;
+    for (char c : stored) {
+        if (c == '|') {
+            lines += "\r\n";
+        } else {
+            lines += c;
+        }
+    }
+    return lines;
+}
+
+// The list with the name appended, or nullopt when it holds the name already. Names are
+// matched between "|" characters, so COM1 does not match COM11.
+std::optional<std::string> WithName(std::string list, std::string_view name) {
+    std::string item = "|" + std::string(name) + "|";
+    if (("|" + list).find(item) != std::string::npos) {
+        return std::nullopt;
+    }
+    if (!list.empty() && list.back() != '|') {
+        list += '|';  // a hand-edited list without its last separator
+    }
+    return list + item.substr(1);
+}
+
+}  // namespace
+
+std::string CPort::KeyPath() const {
+    return std::string(kComponentKey) + "\\" + GetPortName();
+}
+
+int CPort::LoadSettings(bool connect) {
+    if (!IsValidPortName(GetPortName())) {
+        return 0;
+    }
+    if (std::optional<reg::Key> key = reg::Key::Create(reg::Root::LocalMachine, KeyPath())) {
+        ReadValues(*key);
+    } else {
+        return 1;  // the port keeps its defaults
+    }
+    if (connect && !Connect()) {
+        return 0;
+    }
+    return 1;
+}
+
+void CPort::ReadValues(const reg::Key& key) {
+    ReadText(key, "Port", [this](std::string name) { SetPortName(name); });
+    ReadText(key, "Default SMSC", [this](std::string number) { StoreDefaultSMSC(number); });
+    ReadText(key, "Own Number", [this](std::string number) { SetOwnNumber(number); });
+    ReadText(key, "Init", [this](std::string text) { initText_ = InitLines(text); });
+    ReadText(key, "Modem", [this](std::string modem) { modem_ = std::move(modem); });
+    ReadText(key, "COM Log-File", [this](std::string file) {
+        if (!file.empty()) {
+            SetComLogFile(std::move(file));
+        }
+    });
+    ReadText(key, "PIN", [this](std::string value) { pin_ = PinFromStoredValue(value); });
+    ReadFlag(key, "Save PIN", savePin_);
+    ReadFlag(key, "Query PIN", queryPin_);
+    LineSettings line{GetBaudRate(), GetDataBits(), GetParity(), GetStopBits()};
+    ReadFlag(key, "Baud Rate", line.baudRate);
+    ReadFlag(key, "Data Bits", line.dataBits);
+    ReadFlag(key, "Parity", line.parity);
+    ReadFlag(key, "Stop Bits", line.stopBits);
+    StoreSettings(line);  // applied by the next Connect
+}
+
+int CPort::SaveSettings() {
+    std::string name = GetPortName();
+    if (!IsValidPortName(name)) {
+        return 0;
+    }
+    std::optional<std::string> storedPin = savePin_ ? StoredPinValue(pin_) : std::string();
+    if (!storedPin) {
+        return 0;
+    }
+    std::optional<reg::Key> key = reg::Key::Create(reg::Root::LocalMachine, KeyPath());
+    if (!key || !WriteValues(*key, *storedPin)) {
+        return 0;
+    }
+    return RegisterPortName(name);
+}
+
+bool CPort::WriteValues(const reg::Key& key, const std::string& storedPin) const {
+    auto number = [](int32_t value) { return static_cast<uint32_t>(value); };
+    return key.WriteString("Port", GetPortName()) &&
+           key.WriteString("Default SMSC", GetDefaultSMSC()) &&
+           key.WriteString("Own Number", GetOwnNumber()) && key.WriteString("Init", initText_) &&
+           key.WriteString("Modem", modem_) && key.WriteNumber("Save PIN", number(savePin_)) &&
+           key.WriteString("PIN", storedPin) && key.WriteNumber("Query PIN", number(queryPin_)) &&
+           key.WriteNumber("Baud Rate", number(GetBaudRate())) &&
+           key.WriteNumber("Data Bits", number(GetDataBits())) &&
+           key.WriteNumber("Parity", number(GetParity())) &&
+           key.WriteNumber("Stop Bits", number(GetStopBits()));
+}
+
+int CPort::RegisterPortName(std::string_view name) {
+    if (!IsValidPortName(name)) {
+        return 0;
+    }
+    std::optional<reg::Key> key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey);
+    if (!key) {
+        return 0;
+    }
+    // A list too long to be read would be replaced by this one name: refuse instead.
+    std::optional<reg::Value> stored = key->ReadValue(kPortsValue);
+    if (stored && stored->data.size() > reg::kListBuffer) {
+        return 0;
+    }
+    bool fits = true;
+    bool updated = key->UpdateString(
+        kPortsValue,
+        [&](const std::optional<std::string>& ports) -> std::optional<std::string> {
+            std::optional<std::string> list = WithName(ports.value_or(""), name);
+            if (list && list->size() + 1 > reg::kListBuffer) {
+                fits = false;  // the next reading could not take it
+                return std::nullopt;
+            }
+            return list;
+        },
+        reg::kListBuffer);
+    return updated && fits ? 1 : 0;
+}
+
+std::string CPort::GetModelList(int which) {
+    std::string_view name = which == kModelsPduNoSmsc     ? "Models PDU No SMSC"
+                            : which == kModelsCpinNoQuote ? "Models CPIN No Quote"
+                                                          : "";
+    std::optional<reg::Key> key = reg::Key::Create(
+        reg::Root::LocalMachine, std::string(kComponentKey) + std::string(kModemConfigsKey));
+    std::string list;
+    if (key && !name.empty()) {
+        key->ReadString(name, list, reg::kListBuffer);
+    }
+    return list;
+}
+
+}  // namespace revovu
