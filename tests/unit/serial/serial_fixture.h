@@ -4,28 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "channel_log.h"
 #include "pty_pair.h"
 #include "recording_port.h"
 #include "temp_registry.h"
 
 namespace revovu::test {
-
-inline std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline std::chrono::milliseconds Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 start);
-}
 
 class SerialChannelTest : public ::testing::Test {
   protected:
@@ -40,10 +26,10 @@ class SerialChannelTest : public ::testing::Test {
     std::string Log() const { return ReadWholeFile(logPath_); }
     // The log line for one step, as the channel writes it (without its time stamp).
     std::string Line(const std::string& operation, const std::string& text) const {
-        return LineStart(operation, text) + "\n";
+        return LogLine(port_, operation, text);
     }
     std::string LineStart(const std::string& operation, const std::string& text) const {
-        return " [COM]: " + operation + "(" + port_.GetPortName() + "): " + text;
+        return LogLineStart(port_, operation, text);
     }
     void ConnectPort() { ASSERT_EQ(port_.Connect(), 1) << Log(); }
 
