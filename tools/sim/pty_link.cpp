@@ -1,6 +1,7 @@
 #include "pty_link.h"
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -63,6 +64,10 @@ PtyLink::PtyLink(std::string linkPath) : linkPath_(std::move(linkPath)) {
         Fail("cannot set the line settings of " + slavePath_);
     }
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch_ < 0 || inotify_add_watch(watch_, slavePath_.c_str(), IN_CLOSE) < 0) {
+        Fail("cannot watch " + slavePath_);
+    }
     PlaceLink(slavePath_, linkPath_);
 }
 
@@ -75,14 +80,26 @@ int PtyLink::UnreadByHost() const {
     return slave_ >= 0 && ioctl(slave_, FIONREAD, &count) == 0 ? count : 0;
 }
 
+void PtyLink::OnHostClosed() {
+    alignas(inotify_event) char events[4096];
+    bool closed = false;
+    while (read(watch_, events, sizeof events) > 0) {
+        closed = true;
+    }
+    if (closed && slave_ >= 0) {
+        ioctl(slave_, TIOCNXCL);
+    }
+}
+
 void PtyLink::Close() {
     if (master_ < 0) {
         return;
     }
     unlink(linkPath_.c_str());
+    close(watch_);
     close(slave_);
     close(master_);
-    slave_ = master_ = -1;
+    watch_ = slave_ = master_ = -1;
 }
 
 }  // namespace revovu::sim

@@ -17,6 +17,11 @@ class PtyLink {
     PtyLink& operator=(const PtyLink&) = delete;
 
     int masterFd() const { return master_; }
+    // Readable when the host has closed the line; then call OnHostClosed.
+    int watchFd() const { return watch_; }
+    // A serial port forgets TIOCEXCL at its last close; a pty that the device keeps open would
+    // keep it, and no host without privileges could open the line again.
+    void OnHostClosed();
     const std::string& slavePath() const { return slavePath_; }
     // Bytes the device wrote that the host has not read yet.
     int UnreadByHost() const;
@@ -28,6 +33,7 @@ class PtyLink {
     std::string slavePath_;
     int master_ = -1;
     int slave_ = -1;
+    int watch_ = -1;
 };
 
 }  // namespace revovu::sim

@@ -133,6 +133,7 @@ int SimServer::Run() {
         std::vector<pollfd> fds = {
             {signalFd_, POLLIN, 0},
             {pty_.masterFd(), static_cast<short>(POLLIN | (output_.blocked() ? POLLOUT : 0)), 0},
+            {pty_.watchFd(), POLLIN, 0},
         };
         for (int fd : control_.fds()) {
             fds.push_back({fd, POLLIN, 0});
@@ -146,7 +147,10 @@ int SimServer::Run() {
         if ((fds[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !ReadFromHost()) {
             return 1;
         }
-        for (size_t i = 2; i < fds.size(); ++i) {
+        if (fds[2].revents != 0) {
+            pty_.OnHostClosed();
+        }
+        for (size_t i = 3; i < fds.size(); ++i) {
             if (fds[i].revents != 0) {
                 control_.OnReadable(fds[i].fd);
             }

@@ -1,11 +1,14 @@
 // The line and the process: answer delay, line speed, hang-up, unplug and replug, a host
 // that closes and reopens, garbage on the line, and refusal of bad start-up input.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "raw_line.h"
 #include "run_program.h"
@@ -75,6 +78,30 @@ TEST(SimLine, UnplugHangsUpAndReplugServesAgain) {
 TEST(SimLine, HostMayCloseAndReopenTheLine) {
     SimProcess sim({"--echo", "0"});
     for (int i = 0; i < 3; ++i) {
+        RawLine line(sim.port());
+        EXPECT_EQ(line.Transact("AT\r"), kOk);
+    }
+}
+
+// TIOCEXCL ends with the host's close, as on a serial port; a pty kept open by the device would
+// keep it and lock out every later host without privileges.
+TEST(SimLine, HostCloseReleasesExclusiveUse) {
+    SimProcess sim({"--echo", "0"});
+    int fd = open(sim.port().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ioctl(fd, TIOCEXCL), 0);
+    close(fd);
+    int exclusive = 1;
+    auto deadline = Clock::now() + seconds(3);
+    while (exclusive != 0 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(10));
+        fd = open(sim.port().c_str(), O_RDWR | O_NOCTTY);  // root may open an exclusive line
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ioctl(fd, TIOCGEXCL, &exclusive), 0);
+        close(fd);
+    }
+    EXPECT_EQ(exclusive, 0);
+    if (geteuid() != 0) {
         RawLine line(sim.port());
         EXPECT_EQ(line.Transact("AT\r"), kOk);
     }
