@@ -20,18 +20,18 @@ inline constexpr int32_t kOptionFlash = 4;
 inline constexpr int32_t kOptionHex = 8;
 
 class COutboxEntry {
-public:
+  public:
     COutboxEntry() : lastActionTime(OleDate::Now()), sendTime(lastActionTime) {}
     virtual ~COutboxEntry() = default;
     COutboxEntry(const COutboxEntry&) = default;
     COutboxEntry& operator=(const COutboxEntry&) = default;
 
-    std::string destination;   // completed by submission
-    std::string ownNumber;     // of the entry's port, looked up when queued
+    std::string destination;  // completed by submission
+    std::string ownNumber;    // of the entry's port, looked up when queued
     std::string portName;
     std::string serviceName;
-    OleDate lastActionTime;    // creation, then every try; reported as the transmission time
-    OleDate sendTime;          // not sent before this time
+    OleDate lastActionTime;  // creation, then every try; reported as the transmission time
+    OleDate sendTime;        // not sent before this time
     std::string text;
     std::string smsc;
     std::string workstation;
@@ -40,12 +40,12 @@ public:
     int32_t enumerateSplitting = 0;
     int32_t nbsSplitting = 0;
     int32_t status = kEntryQueued;
-    int32_t protocolResult = 0;   // the device's error number of the last failed try, or -1
+    int32_t protocolResult = 0;  // the device's error number of the last failed try, or -1
     int32_t messageId = -1;
     int32_t options = 0;
     int32_t parts = 0;
-    int32_t resendAttempts = 0;   // after sending: the tries made for the last part
-    int32_t duration = 0;         // carried and reported, never measured
+    int32_t resendAttempts = 0;  // after sending: the tries made for the last part
+    int32_t duration = 0;        // carried and reported, never measured
     std::string addBefore;
     int32_t useNotificationString = 0;
 };

@@ -1,0 +1,111 @@
+#include "spool/inbox.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "device/port.h"
+#include "spool/message_making.h"
+#include "spool/port_list.h"
+#include "spool/spooler_base.h"
+
+namespace revovu {
+namespace {
+
+// The listed messages at store indexes 1 to the store size, in ascending index, the first
+// record of an index only. Walks the listing rather than every index, so a store size the
+// device misreports cannot make the poll run for ever.
+std::vector<StoredMessage> ReadStore(CPort& port) {
+    if ((port.GetState() & kPortUnusable) != 0 || port.ListMessages() == 0) {
+        return {};
+    }
+    const int32_t storeSize = port.GetStoreSize();
+    if (storeSize < 1) {
+        return {};
+    }
+    std::vector<StoredMessage> stored;
+    for (const StoredMessage& message : port.MessageList()) {
+        if (message.index >= 1 && message.index <= storeSize) {
+            stored.push_back(message);
+        }
+    }
+    std::stable_sort(
+        stored.begin(), stored.end(),
+        [](const StoredMessage& a, const StoredMessage& b) { return a.index < b.index; });
+    stored.erase(std::unique(stored.begin(), stored.end(),
+                             [](const StoredMessage& a, const StoredMessage& b) {
+                                 return a.index == b.index;
+                             }),
+                 stored.end());
+    return stored;
+}
+
+}  // namespace
+
+CInbox::CInbox(CSpoolerBase& owner, CPortList& ports, SpoolClock& clock)
+    : owner_(owner),
+      ports_(ports),
+      thread_(
+          clock, [this] { Poll(); },
+          [this]() -> std::optional<std::chrono::milliseconds> {
+              // An interval of 0 would poll without pause.
+              const uint32_t seconds = interval_.load();
+              return std::chrono::seconds(seconds != 0 ? seconds : kDefaultInboxInterval);
+          }) {}
+
+CInbox::~CInbox() {
+    thread_.End();
+}
+
+void CInbox::Start() {
+    active_ = 1;
+    if (thread_.Stopped()) {
+        thread_.SetStopped(false);
+        thread_.Wake();
+    }
+}
+
+void CInbox::Stop() {
+    active_ = 0;
+    thread_.SetStopped(true);
+    thread_.Wake();
+}
+
+void CInbox::RunNow() {
+    thread_.RunNow();
+}
+
+void CInbox::SetInterval(uint32_t seconds) {
+    interval_ = seconds;
+    thread_.Wake();
+}
+
+bool CInbox::Report(const StoredMessage& message) {
+    ReceivedMessage received = MakeReceivedMessage(message, replaceCrLf_.load());
+    return owner_.OnMessageReceived(&received) == 0;
+}
+
+void CInbox::OnPushedMessage(const StoredMessage& message) {
+    Report(message);
+}
+
+// The port list lock is held for a port's listing and for each deletion, not while the host
+// looks at a message: its handler may itself use the ports.
+int32_t CInbox::Poll() {
+    int32_t deleted = 0;
+    for (const CPortList::PortHandle& port : ports_.Snapshot()) {
+        std::vector<StoredMessage> stored;
+        ports_.RunIfListed(port, [&](CPort& listed) { stored = ReadStore(listed); });
+        for (const StoredMessage& message : stored) {
+            if (!Report(message)) {
+                continue;
+            }
+            bool removed = false;
+            ports_.RunIfListed(
+                port, [&](CPort& listed) { removed = listed.DeleteMessage(message.index) == 1; });
+            deleted += removed ? 1 : 0;
+        }
+    }
+    return deleted;
+}
+
+}  // namespace revovu

@@ -1,0 +1,64 @@
+// The inbox spooler: a thread that polls every usable port at the inbox interval, hands each
+// stored message to the message-received notification and deletes those the host took; and
+// the hand-over of messages the devices push.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "device/stored_message.h"
+#include "spool/spool_clock.h"
+#include "spool/spooler_thread.h"
+
+namespace revovu {
+
+class CPortList;
+class CSpoolerBase;
+
+// The interval when none is set.
+inline constexpr uint32_t kDefaultInboxInterval = 20;
+
+class CInbox {
+  public:
+    CInbox(CSpoolerBase& owner, CPortList& ports, SpoolClock& clock);
+    CInbox(const CInbox&) = delete;
+    CInbox& operator=(const CInbox&) = delete;
+    ~CInbox();
+
+    // The first poll follows one interval after starting.
+    void Start();
+    void Stop();
+    void RunNow();
+    bool Stopped() const { return thread_.Stopped(); }
+    bool CreateThread() { return thread_.Create(); }
+    void EndThread() { thread_.End(); }
+
+    // The running thread waits the new interval from now on.
+    void SetInterval(uint32_t seconds);
+    uint32_t Interval() const { return interval_.load(); }
+    // The "Inbox Replace CR LF" setting.
+    void SetReplaceCrLf(bool replace) { replaceCrLf_ = replace; }
+    bool ReplaceCrLf() const { return replaceCrLf_.load(); }
+    // The "Inbox Active" setting; set by Start, cleared by Stop.
+    int32_t Active() const { return active_.load(); }
+    void SetActive(int32_t active) { active_ = active; }
+
+    // Reports the messages of every usable port in list order and ascending store index,
+    // deleting each one the host took before the next is reported; the number deleted.
+    int32_t Poll();
+    // A message the device pushed: reported, never deleted.
+    void OnPushedMessage(const StoredMessage& message);
+
+  private:
+    // True when the host took the message (answered 0).
+    bool Report(const StoredMessage& message);
+
+    CSpoolerBase& owner_;
+    CPortList& ports_;
+    std::atomic<uint32_t> interval_{0};
+    std::atomic<bool> replaceCrLf_{false};
+    std::atomic<int32_t> active_{0};
+    SpoolerThread thread_;
+};
+
+}  // namespace revovu

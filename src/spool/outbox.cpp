@@ -1,0 +1,224 @@
+#include "spool/outbox.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "device/port.h"
+#include "pdu/nbs_header.h"
+#include "platform/registry.h"
+#include "platform/timing.h"
+#include "spool/part_sending.h"
+#include "spool/port_list.h"
+#include "spool/splitter.h"
+#include "spool/spooler_base.h"
+
+namespace revovu {
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+// Keeps a difference of whole seconds from coming out a hair below them.
+constexpr double kSecondsRounding = 5.787037037037037e-6;
+
+void StoreOutboxIndex(int32_t identifier) {
+    if (auto key = reg::Key::Create(reg::Root::LocalMachine, kComponentKey)) {
+        key->WriteNumber("Outbox Index", static_cast<uint32_t>(identifier));
+    }
+}
+
+}  // namespace
+
+COutbox::COutbox(CSpoolerBase& owner, CPortList& ports, CNbsHeader& nbs, SpoolClock& clock)
+    : owner_(owner),
+      ports_(ports),
+      nbs_(nbs),
+      clock_(clock),
+      thread_(
+          clock, [this] { Pass(); },
+          [this]() -> std::optional<std::chrono::milliseconds> {
+              const uint32_t seconds = wakeUpSeconds_.load();
+              if (seconds == kNoWakeUp) {
+                  return std::nullopt;
+              }
+              return std::chrono::seconds(seconds);
+          }) {}
+
+COutbox::~COutbox() {
+    thread_.End();
+}
+
+int32_t COutbox::NextIdentifier() const {
+    std::lock_guard lock(idMutex_);
+    return nextId_;
+}
+
+void COutbox::SetNextIdentifier(int32_t identifier) {
+    std::lock_guard lock(idMutex_);
+    nextId_ = identifier;
+}
+
+// The counter wraps to 1 before it reaches the largest identifier; a counter read as zero or
+// negative starts again at 1, so every identifier handed out is positive.
+int32_t COutbox::TakeIdentifier() {
+    std::lock_guard lock(idMutex_);
+    const int64_t next = static_cast<int64_t>(nextId_) + 1;
+    nextId_ =
+        (next < 1 || next >= std::numeric_limits<int32_t>::max()) ? 1 : static_cast<int32_t>(next);
+    StoreOutboxIndex(nextId_);
+    return nextId_;
+}
+
+int32_t COutbox::Queue(const COutboxEntry* given) {
+    if (given == nullptr) {
+        return -1;
+    }
+    COutboxEntry entry(*given);
+    if (entry.messageId < 1) {
+        entry.messageId = TakeIdentifier();
+    }
+    entry.ownNumber = ports_.OwnNumber(entry.portName);
+    // Reported before it joins the queue, with the outbox lock free: the host's handler may
+    // call back into the outbox, and the queued report must come before the outcome.
+    owner_.OnMessageQueued(&entry);
+    const int32_t identifier = entry.messageId;
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(std::move(entry));
+        ++changes_;
+    }
+    thread_.RunNow();
+    return identifier;
+}
+
+int32_t COutbox::DeleteWaiting(int32_t messageId, const std::string& workstation) {
+    EntryQueue removed;
+    {
+        std::lock_guard lock(queueMutex_);
+        for (auto it = queue_.begin(); it != queue_.end();) {
+            const bool matches = (messageId == -1 || it->messageId == messageId) &&
+                                 (workstation.empty() || it->workstation == workstation);
+            if (!matches) {
+                ++it;
+                continue;
+            }
+            auto next = std::next(it);
+            removed.splice(removed.end(), queue_, it);
+            ++changes_;
+            if (messageId != -1) {
+                break;
+            }
+            it = next;
+        }
+    }
+    // Reported with the outbox lock free, for the same reason as queueing.
+    for (COutboxEntry& entry : removed) {
+        owner_.OnMessageDeleted(&entry);
+    }
+    return static_cast<int32_t>(removed.size());
+}
+
+int32_t COutbox::WaitingCount() {
+    std::lock_guard lock(queueMutex_);
+    return static_cast<int32_t>(queue_.size());
+}
+
+void COutbox::Start() {
+    active_ = 1;
+    if (thread_.Stopped()) {
+        thread_.SetStopped(false);
+        wakeUpSeconds_ = 0;  // a pass follows at once
+        thread_.Wake();
+    }
+}
+
+void COutbox::Stop() {
+    active_ = 0;
+    wakeUpSeconds_ = kNoWakeUp;
+    thread_.SetStopped(true);
+    thread_.RunNow();
+}
+
+void COutbox::RunNow() {
+    thread_.RunNow();
+}
+
+void COutbox::LowerWakeUp(const COutboxEntry& entry, const OleDate& now) {
+    const double seconds =
+        (entry.sendTime.value() - now.value()) * kSecondsPerDay + kSecondsRounding;
+    const uint32_t until =
+        seconds >= kMaxWakeUpSeconds ? kMaxWakeUpSeconds : static_cast<uint32_t>(seconds);
+    uint32_t current = wakeUpSeconds_.load();
+    while (until < current && !wakeUpSeconds_.compare_exchange_weak(current, until)) {
+    }
+}
+
+// Due entries leave the queue one at a time and are sent with the outbox lock free. When the
+// queue changed meanwhile the walk starts again at its head, else it goes on after the entry.
+void COutbox::Pass() {
+    wakeUpSeconds_ = kNoWakeUp;
+    std::unique_lock lock(queueMutex_);
+    OleDate now = clock_.Now();
+    auto it = queue_.begin();
+    while (it != queue_.end()) {
+        if (it->sendTime.value() > now.value()) {
+            LowerWakeUp(*it, now);
+            ++it;
+            continue;
+        }
+        const auto next = std::next(it);
+        EntryQueue taken;
+        taken.splice(taken.end(), queue_, it);
+        const uint64_t seen = ++changes_;
+        COutboxEntry& entry = taken.front();
+        entry.status = kEntrySending;
+        lock.unlock();
+        owner_.BeforeSend(entry);
+        SendEntry(entry);
+        lock.lock();
+        if (thread_.Stopped()) {
+            return;
+        }
+        if (changes_ != seen) {
+            now = clock_.Now();
+            it = queue_.begin();
+        } else {
+            it = next;
+        }
+    }
+}
+
+bool COutbox::SendEntry(COutboxEntry& entry) {
+    const bool usable =
+        ports_.RunOnSendingPort(entry.portName, [&](CPort& port) { SplitAndSend(entry, port); });
+    if (!usable) {
+        entry.status = kEntryFailed;  // nothing tried, the protocol result unchanged
+    }
+    owner_.OnMessageSent(&entry);
+    return entry.status == kEntrySent;
+}
+
+int32_t COutbox::Split(std::vector<std::string>& parts, const COutboxEntry& entry) {
+    if (entry.splitting && entry.nbsSplitting) {
+        nbs_.SetPrefix(entry.addBefore);
+        const int32_t count = nbs_.Split(parts, entry.text);
+        nbs_.SetPrefix({});
+        return count;
+    }
+    return SplitEntry(parts, entry);
+}
+
+void COutbox::SplitAndSend(COutboxEntry& entry, CPort& port) {
+    std::vector<std::string> parts;
+    entry.parts = Split(parts, entry);
+    const bool eightBit = (entry.options & kOptionHex) != 0;
+    const bool flash = (entry.options & kOptionFlash) != 0;
+    const bool notification = (entry.options & kOptionNotification) != 0;
+    SendParts(
+        entry, parts,
+        [&](const std::string& part, int32_t& errorCode) {
+            return port.SendMessage(entry.destination, part, nullptr, &errorCode, entry.smsc,
+                                    eightBit, flash, notification) == 1;
+        },
+        clock_);
+}
+
+}  // namespace revovu

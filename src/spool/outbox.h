@@ -1,0 +1,89 @@
+// The outbox: the queue of waiting entries with its identifiers, the spooler thread that
+// sends every due entry in queue order, and the send of one entry through its port.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "spool/outbox_entry.h"
+#include "spool/spool_clock.h"
+#include "spool/spooler_thread.h"
+
+namespace revovu {
+
+class CNbsHeader;
+class CPort;
+class CPortList;
+class CSpoolerBase;
+
+// Wake-up seconds that mean "not until woken".
+inline constexpr uint32_t kNoWakeUp = 0xFFFFFFFF;
+// The spooler looks at the queue at least once a day.
+inline constexpr uint32_t kMaxWakeUpSeconds = 86400;
+
+class COutbox {
+  public:
+    // The owner's notification slots report every entry; ports send them.
+    COutbox(CSpoolerBase& owner, CPortList& ports, CNbsHeader& nbs, SpoolClock& clock);
+    COutbox(const COutbox&) = delete;
+    COutbox& operator=(const COutbox&) = delete;
+    ~COutbox();
+
+    // A copy of the entry is queued; its identifier, or -1 for no entry. An identifier below
+    // 1 is replaced by the next one of the counter, which is stored as "Outbox Index".
+    int32_t Queue(const COutboxEntry* entry);
+    // Removes waiting entries (identifier -1 and an empty workstation match any) and reports
+    // each as deleted; their number. A given identifier removes its first match only.
+    int32_t DeleteWaiting(int32_t messageId, const std::string& workstation);
+    int32_t WaitingCount();
+
+    void Start();
+    void Stop();
+    void RunNow();
+    bool Stopped() const { return thread_.Stopped(); }
+    bool CreateThread() { return thread_.Create(); }
+    void EndThread() { thread_.End(); }
+
+    // The "Outbox Active" setting; set by Start, cleared by Stop.
+    int32_t Active() const { return active_.load(); }
+    void SetActive(int32_t active) { active_ = active; }
+    // The last identifier handed out.
+    int32_t NextIdentifier() const;
+    void SetNextIdentifier(int32_t identifier);
+    uint32_t WakeUpSeconds() const { return wakeUpSeconds_.load(); }
+
+    // One pass over the queue: sends every due entry in queue order and leaves in wake-up
+    // seconds the time to the earliest entry still waiting.
+    void Pass();
+    // Splits the entry, sends its parts through its port and reports it; true if it was sent.
+    bool SendEntry(COutboxEntry& entry);
+
+  private:
+    using EntryQueue = std::list<COutboxEntry>;
+    int32_t TakeIdentifier();
+    void LowerWakeUp(const COutboxEntry& entry, const OleDate& now);
+    void SplitAndSend(COutboxEntry& entry, CPort& port);
+    int32_t Split(std::vector<std::string>& parts, const COutboxEntry& entry);
+
+    CSpoolerBase& owner_;
+    CPortList& ports_;
+    CNbsHeader& nbs_;
+    SpoolClock& clock_;
+
+    mutable std::mutex idMutex_;
+    int32_t nextId_ = 0;
+
+    std::mutex queueMutex_;  // the outbox lock; never held while a port is used or reported to
+    EntryQueue queue_;
+    uint64_t changes_ = 0;  // counts additions and removals, so a pass sees changes
+
+    std::atomic<uint32_t> wakeUpSeconds_{kNoWakeUp};
+    std::atomic<int32_t> active_{0};
+    SpoolerThread thread_;
+};
+
+}  // namespace revovu

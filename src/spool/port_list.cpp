@@ -1,0 +1,402 @@
+#include "spool/port_list.h"
+
+#include <algorithm>
+
+namespace revovu {
+namespace {
+
+bool StateMatches(const CPort& port, int32_t filter) {
+    return filter == kAnyState || port.GetState() == filter;
+}
+
+// Takes the first occurrence of the name out of the list; false when it is not there.
+bool TakeName(std::vector<std::string>& names, const std::string& name) {
+    auto it = std::find(names.begin(), names.end(), name);
+    if (it == names.end()) {
+        return false;
+    }
+    names.erase(it);
+    return true;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+CPortList::CPortList(NewMessageCallback pushed) : pushed_(std::move(pushed)) {}
+
+CPortList::~CPortList() {
+    RemoveAllPorts(kAnyState);
+}
+
+void CPortList::SetLogFileName(std::string name) {
+    std::lock_guard lock(logFileMutex_);
+    logFileName_ = std::move(name);
+}
+
+std::string CPortList::LogFileName() const {
+    std::lock_guard lock(logFileMutex_);
+    return logFileName_;
+}
+
+CPort* CPortList::FindLocked(std::string_view name) const {
+    for (const PortHandle& port : ports_) {
+        if (port->GetPortName() == name) {
+            return port.get();
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CPort> CPortList::MakePort(std::string_view name) const {
+    auto port = std::make_unique<CPort>(name);
+    port->SetComLogFile(LogFileName());
+    return port;
+}
+
+void CPortList::PutIntoService(CPort& port) {
+    port.SetNewMessageCallback(pushed_);
+}
+
+// The per-port operations: each one device operation, or one field, under the lock.
+
+bool CPortList::PortExists(std::string_view name) {
+    return RunOnPort(name, false, [](CPort&) { return true; });
+}
+
+int CPortList::PinState(std::string_view name) {
+    return RunOnPort(name, kPinUnknown,
+                     [](CPort& port) { return port.Probe() ? port.GetPinState() : kPinUnknown; });
+}
+
+int CPortList::EnterPin(std::string_view name, std::string_view pin) {
+    return RunOnPort(name, 0, [&](CPort& port) { return port.EnterPin(pin); });
+}
+
+int CPortList::EnterPuk(std::string_view name, std::string_view puk, std::string_view newPin) {
+    return RunOnPort(name, 0, [&](CPort& port) { return port.EnterPuk(puk, newPin); });
+}
+
+int CPortList::ChangePin(std::string_view name, std::string_view oldPin, std::string_view newPin) {
+    return RunOnPort(name, 0, [&](CPort& port) { return port.ChangePin(oldPin, newPin); });
+}
+
+int CPortList::EnterStoredPin(std::string_view name) {
+    return RunOnPort(name, 0, [](CPort& port) { return port.EnterStoredPin(); });
+}
+
+int CPortList::SetPin(std::string_view name, int32_t save, std::string_view pin) {
+    return RunOnPort(name, 0,
+                     [&](CPort& port) { return port.SetPin(save != 0, std::string(pin)); });
+}
+
+int32_t CPortList::QueryPinFlag(std::string_view name) {
+    return RunOnPort(name, int32_t{-1},
+                     [](CPort& port) { return static_cast<int32_t>(port.GetQueryPin()); });
+}
+
+bool CPortList::SetQueryPinFlag(std::string_view name, int32_t flag) {
+    return RunOnPort(name, false, [&](CPort& port) {
+        port.SetQueryPin(flag != 0);
+        return true;
+    });
+}
+
+std::string CPortList::Model(std::string_view name) {
+    return RunOnPort(name, std::string(), [](CPort& port) { return port.GetModel(); });
+}
+
+std::string CPortList::Manufacturer(std::string_view name) {
+    return RunOnPort(name, std::string(), [](CPort& port) { return port.GetManufacturer(); });
+}
+
+std::string CPortList::Operator(std::string_view name) {
+    return RunOnPort(name, std::string(), [](CPort& port) { return port.GetOperator(); });
+}
+
+std::string CPortList::DefaultSmsc(std::string_view name) {
+    return RunOnPort(name, std::string(), [](CPort& port) { return port.GetDefaultSMSC(); });
+}
+
+int CPortList::SetDefaultSmsc(std::string_view name, std::string_view number) {
+    return RunOnPort(name, 0, [&](CPort& port) { return port.SetDefaultSMSC(number); });
+}
+
+std::string CPortList::OwnNumber(std::string_view name) {
+    return RunOnPort(name, std::string(), [](CPort& port) { return port.GetOwnNumber(); });
+}
+
+bool CPortList::SetOwnNumber(std::string_view name, std::string number) {
+    return RunOnPort(name, false, [&](CPort& port) {
+        port.SetOwnNumber(std::move(number));
+        return true;
+    });
+}
+
+std::string CPortList::InitText(std::string_view name) {
+    return RunOnPort(name, std::string(), [](CPort& port) { return port.GetInitText(); });
+}
+
+bool CPortList::SetInitText(std::string_view name, std::string text) {
+    return RunOnPort(name, false, [&](CPort& port) {
+        port.SetInitText(std::move(text));
+        return true;
+    });
+}
+
+std::string CPortList::Modem(std::string_view name) {
+    return RunOnPort(name, std::string(), [](CPort& port) { return port.GetModem(); });
+}
+
+bool CPortList::SetModem(std::string_view name, std::string modem) {
+    return RunOnPort(name, false, [&](CPort& port) {
+        port.SetModem(std::move(modem));
+        return true;
+    });
+}
+
+bool CPortList::LineSettings(std::string_view name, int32_t& baudRate, int32_t& dataBits,
+                             int32_t& parity, int32_t& stopBits) {
+    return RunOnPort(name, false, [&](CPort& port) {
+        baudRate = port.GetBaudRate();
+        dataBits = port.GetDataBits();
+        parity = port.GetParity();
+        stopBits = port.GetStopBits();
+        return true;
+    });
+}
+
+int CPortList::SetLineSettings(std::string_view name, int32_t baudRate, int32_t dataBits,
+                               int32_t parity, int32_t stopBits) {
+    return RunOnPort(name, 0, [&](CPort& port) {
+        return port.SetupConnection(baudRate, dataBits, parity, stopBits);
+    });
+}
+
+int32_t CPortList::SignalQuality(std::string_view name) {
+    return RunOnPort(name, int32_t{-1}, [](CPort& port) { return port.GetSignalQuality(); });
+}
+
+int CPortList::Reinitialize(std::string_view name, bool force) {
+    return RunOnPort(name, 0, [&](CPort& port) {
+        if ((port.GetState() & kPortFailed) != 0 && !force) {
+            return 0;
+        }
+        port.SetState(port.GetState() & ~kPortFailed);
+        return port.Initialize();
+    });
+}
+
+bool CPortList::GetPortState(std::string_view name, PortState& state) {
+    return RunOnPort(name, false, [&](CPort& port) {
+        state = {port.GetPortName(), port.GetState()};
+        return true;
+    });
+}
+
+// The list operations.
+
+int CPortList::AddPort(std::string_view name, bool probe, bool keepOnFailure, bool mark) {
+    Guard guard(*this);
+    if (CPort* existing = FindLocked(name)) {
+        if (mark) {
+            existing->SetState(kPortMarked);
+        }
+        return 1;
+    }
+    auto port = MakePort(name);
+    if (port->LoadSettings(true)) {
+        PutIntoService(*port);
+    } else if (probe && keepOnFailure) {
+        return 0;
+    } else {
+        port->SetState(kPortFailed);
+    }
+    if (probe) {
+        if (port->Probe()) {
+            port->SetState(kPortReady);
+        } else if (keepOnFailure) {
+            return 0;
+        } else {
+            port->SetState(kPortFailed);
+        }
+    }
+    if (mark) {
+        port->SetState(port->GetState() | kPortMarked);
+    }
+    CPort& added = *port;
+    ports_.push_back(std::move(port));
+    added.SaveSettings();
+    return 1;
+}
+
+int CPortList::AttachPort(std::unique_ptr<CPort> port) {
+    if (!port) {
+        return 0;
+    }
+    Guard guard(*this);
+    PutIntoService(*port);
+    ports_.push_back(std::move(port));
+    return 1;
+}
+
+bool CPortList::RemovePort(std::string_view name, int32_t stateFilter) {
+    PortHandle removed;
+    {
+        Guard guard(*this);
+        auto it = std::find_if(ports_.begin(), ports_.end(), [&](const PortHandle& port) {
+            return port->GetPortName() == name && StateMatches(*port, stateFilter);
+        });
+        if (it == ports_.end()) {
+            return false;
+        }
+        removed = std::move(*it);
+        ports_.erase(it);
+        removed->ClosePort();
+    }
+    return true;
+}
+
+void CPortList::RemoveAllPorts(int32_t stateFilter) {
+    Guard guard(*this);
+    std::erase_if(ports_, [&](const PortHandle& port) {
+        if (!StateMatches(*port, stateFilter)) {
+            return false;
+        }
+        port->ClosePort();
+        return true;
+    });
+}
+
+// A failed port is started anew: settings with connecting, then the device's start-up.
+bool CPortList::RestartFailed(CPort& port) {
+    if (!port.LoadSettings(true) || !port.Initialize()) {
+        return false;
+    }
+    PutIntoService(port);
+    port.SetState(kPortReady);
+    port.SaveSettings();
+    return true;
+}
+
+// True when a listed port stays: named and in service, or named, failed and restarted.
+bool CPortList::KeepOnReload(CPort& port, std::vector<std::string>& names) {
+    const std::string name = port.GetPortName();
+    const int32_t state = port.GetState();
+    if (!Contains(names, name) || (state & kPortMarked) != 0) {
+        return false;
+    }
+    if ((state & kPortFailed) == 0) {
+        port.SaveSettings();
+    } else if (!RestartFailed(port)) {
+        return false;
+    }
+    TakeName(names, name);
+    return true;
+}
+
+void CPortList::AddOnReload(std::vector<std::string>& names, int32_t& inService) {
+    for (size_t i = 0; i < names.size();) {
+        auto port = MakePort(names[i]);
+        if (!port->LoadSettings(true) || !port->Probe()) {
+            port->Disconnect();  // never in service: neither kept nor entered in "Ports"
+            ++i;
+            continue;
+        }
+        PutIntoService(*port);
+        port->SetState(kPortReady);
+        CPort& added = *port;
+        ports_.push_back(std::move(port));
+        added.SaveSettings();
+        names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
+        ++inService;
+    }
+}
+
+int32_t CPortList::ReloadPorts(std::vector<std::string>* names) {
+    if (names == nullptr) {
+        return -1;
+    }
+    Guard guard(*this);
+    int32_t inService = 0;
+    std::erase_if(ports_, [&](const PortHandle& port) {
+        if (KeepOnReload(*port, *names)) {
+            ++inService;
+            return false;
+        }
+        port->ClosePort();
+        return true;
+    });
+    AddOnReload(*names, inService);
+    return inService;
+}
+
+std::string CPortList::PortNameAt(size_t position) {
+    Guard guard(*this);
+    return position < ports_.size() ? ports_[position]->GetPortName() : std::string();
+}
+
+std::string CPortList::PortNames(int32_t& count) {
+    Guard guard(*this);
+    std::string names;
+    for (const PortHandle& port : ports_) {
+        names += port->GetPortName() + "|";
+    }
+    count = static_cast<int32_t>(ports_.size());
+    return names;
+}
+
+int32_t CPortList::PortsWithStates(std::vector<PortState>* states) {
+    if (states == nullptr) {
+        return -1;
+    }
+    Guard guard(*this);
+    states->clear();
+    for (const PortHandle& port : ports_) {
+        states->push_back({port->GetPortName(), port->GetState()});
+    }
+    return static_cast<int32_t>(states->size());
+}
+
+bool CPortList::AnyPortAnswering() {
+    Guard guard(*this);
+    return std::any_of(ports_.begin(), ports_.end(),
+                       [](const PortHandle& port) { return port->IsConnected() && port->Probe(); });
+}
+
+// For the spoolers.
+
+std::vector<CPortList::PortHandle> CPortList::Snapshot() {
+    Guard guard(*this);
+    return ports_;
+}
+
+bool CPortList::RunIfListed(const PortHandle& port, const std::function<void(CPort&)>& operation) {
+    Guard guard(*this);
+    if (std::find(ports_.begin(), ports_.end(), port) == ports_.end()) {
+        return false;
+    }
+    operation(*port);
+    return true;
+}
+
+bool CPortList::RunOnSendingPort(std::string_view name,
+                                 const std::function<void(CPort&)>& operation) {
+    Guard guard(*this);
+    if (ports_.empty()) {
+        return false;
+    }
+    CPort* port = FindLocked(name);
+    if (port == nullptr) {
+        port = ports_.back().get();
+    }
+    if ((port->GetState() & kPortUnusable) != 0) {
+        return false;
+    }
+    operation(*port);
+    return true;
+}
+
+}  // namespace revovu

@@ -1,0 +1,134 @@
+// The component's ports, in the order they were added, and the one lock under which every
+// device operation runs: only one AT command transaction at a time on any device. Threads
+// that wait for the lock dispatch their window messages meanwhile.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "device/port.h"
+#include "platform/dispatching_wait.h"
+
+namespace revovu {
+
+// The spoolers pass over ports with either bit.
+inline constexpr int32_t kPortUnusable = kPortMarked | kPortFailed;
+// A state filter that matches every port.
+inline constexpr int32_t kAnyState = -1;
+
+struct PortState {
+    std::string name;
+    int32_t state = 0;
+};
+
+class CPortList {
+  public:
+    using PortHandle = std::shared_ptr<CPort>;
+
+    // pushed is registered with every port put into service, for the "+CMT:" messages.
+    explicit CPortList(NewMessageCallback pushed);
+    ~CPortList();
+    CPortList(const CPortList&) = delete;
+    CPortList& operator=(const CPortList&) = delete;
+
+    // The COM log file name given to every port the list makes (the "Log-File" setting).
+    void SetLogFileName(std::string name);
+    std::string LogFileName() const;
+
+    // Runs the operation on the first port of that name under the lock; notFound without
+    // touching any device when no port has it.
+    template <typename Result, typename Operation>
+    Result RunOnPort(std::string_view name, Result notFound, Operation operation) {
+        Guard guard(*this);
+        CPort* port = FindLocked(name);
+        return port != nullptr ? operation(*port) : notFound;
+    }
+
+    bool PortExists(std::string_view name);
+    int PinState(std::string_view name);
+    int EnterPin(std::string_view name, std::string_view pin);
+    int EnterPuk(std::string_view name, std::string_view puk, std::string_view newPin);
+    int ChangePin(std::string_view name, std::string_view oldPin, std::string_view newPin);
+    int EnterStoredPin(std::string_view name);
+    int SetPin(std::string_view name, int32_t save, std::string_view pin);
+    int32_t QueryPinFlag(std::string_view name);
+    bool SetQueryPinFlag(std::string_view name, int32_t flag);
+    std::string Model(std::string_view name);
+    std::string Manufacturer(std::string_view name);
+    std::string Operator(std::string_view name);
+    std::string DefaultSmsc(std::string_view name);
+    int SetDefaultSmsc(std::string_view name, std::string_view number);
+    std::string OwnNumber(std::string_view name);
+    bool SetOwnNumber(std::string_view name, std::string number);
+    std::string InitText(std::string_view name);
+    bool SetInitText(std::string_view name, std::string text);
+    std::string Modem(std::string_view name);
+    bool SetModem(std::string_view name, std::string modem);
+    bool LineSettings(std::string_view name, int32_t& baudRate, int32_t& dataBits, int32_t& parity,
+                      int32_t& stopBits);
+    int SetLineSettings(std::string_view name, int32_t baudRate, int32_t dataBits, int32_t parity,
+                        int32_t stopBits);
+    int32_t SignalQuality(std::string_view name);
+    // Skips a failed port unless forced; else clears the failed bit and runs Initialize.
+    int Reinitialize(std::string_view name, bool force);
+    bool GetPortState(std::string_view name, PortState& state);
+
+    // 1 if the port is in the list afterwards, 0 if it was refused.
+    int AddPort(std::string_view name, bool probe, bool keepOnFailure, bool mark);
+    // Takes ownership of a port made elsewhere; 0 for none.
+    int AttachPort(std::unique_ptr<CPort> port);
+    // The first port of that name whose state equals the filter is closed and removed.
+    bool RemovePort(std::string_view name, int32_t stateFilter);
+    void RemoveAllPorts(int32_t stateFilter);
+    // Makes the list agree with the names: keeps and restarts those named, removes the rest,
+    // adds the new ones. The number of named ports in service; the names left are those that
+    // could not be put into service. -1 for no list.
+    int32_t ReloadPorts(std::vector<std::string>* names);
+    std::string PortNameAt(size_t position);
+    // Every name followed by "|", in list order.
+    std::string PortNames(int32_t& count);
+    int32_t PortsWithStates(std::vector<PortState>* states);
+    bool AnyPortAnswering();
+
+    // For the spoolers. The ports in list order, to visit one by one.
+    std::vector<PortHandle> Snapshot();
+    // Runs the operation under the lock if the port is still in the list; false without
+    // running it otherwise.
+    bool RunIfListed(const PortHandle& port, const std::function<void(CPort&)>& operation);
+    // The outbox's port: the one of that name, else the last one. False without running the
+    // operation when the list is empty or that port is marked or failed.
+    bool RunOnSendingPort(std::string_view name, const std::function<void(CPort&)>& operation);
+
+  private:
+    // Holds the lock for one operation; waits dispatching the caller's window messages.
+    class Guard {
+      public:
+        explicit Guard(CPortList& list) : lock_(list.lock_) { lock_.AcquireDispatching(); }
+        ~Guard() { lock_.Release(); }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+      private:
+        Semaphore& lock_;
+    };
+
+    CPort* FindLocked(std::string_view name) const;
+    std::unique_ptr<CPort> MakePort(std::string_view name) const;
+    void PutIntoService(CPort& port);
+    bool RestartFailed(CPort& port);
+    bool KeepOnReload(CPort& port, std::vector<std::string>& names);
+    void AddOnReload(std::vector<std::string>& names, int32_t& inService);
+
+    Semaphore lock_;
+    std::vector<PortHandle> ports_;
+    NewMessageCallback pushed_;
+    mutable std::mutex logFileMutex_;
+    std::string logFileName_;
+};
+
+}  // namespace revovu

@@ -1,0 +1,28 @@
+#include "spool/spooler_base.h"
+
+#include "spool/splitter.h"
+
+namespace revovu {
+
+CSpoolerBase::CSpoolerBase(SpoolClock& clock)
+    : inbox_(*this, ports_, clock),
+      outbox_(*this, ports_, nbs_, clock),
+      ports_([this](const StoredMessage& message) { inbox_.OnPushedMessage(message); }) {}
+
+CSpoolerBase::~CSpoolerBase() {
+    inbox_.EndThread();
+    outbox_.EndThread();
+    ports_.RemoveAllPorts(kAnyState);
+}
+
+int32_t CSpoolerBase::Split(std::vector<std::string>* parts, const COutboxEntry* entry) const {
+    if (parts == nullptr || entry == nullptr) {
+        if (parts != nullptr) {
+            parts->clear();
+        }
+        return kNoParts;
+    }
+    return SplitEntry(*parts, *entry);
+}
+
+}  // namespace revovu
