@@ -4,10 +4,9 @@
 
 #include <thread>
 
-#include "channel_log.h"
+#include "channel_support.h"
 #include "device/serial_port.h"
 #include "sim_process.h"
-#include "temp_registry.h"
 
 namespace revovu::test {
 namespace {
@@ -23,11 +22,7 @@ class SerialSim : public ::testing::Test {
     explicit SerialSim(std::vector<std::string> simArgs = {},
                        std::vector<nlohmann::json> inbox = {})
         : sim_(std::move(simArgs), std::move(inbox)) {
-        registry_.SetTiming("DTR Settle", 0);
-        registry_.SetTiming("Disconnect Settle", 0);
-        logPath_ = registry_.dir() + "/com.log";
-        port_.SetComLogFile(logPath_);
-        port_.SetPortName(sim_.port());
+        logPath_ = PrepareChannel(registry_, port_, sim_.port());
     }
 
     std::string Log() const { return ReadWholeFile(logPath_); }

@@ -6,22 +6,15 @@
 
 #include <string>
 
-#include "channel_log.h"
+#include "channel_support.h"
 #include "pty_pair.h"
 #include "recording_port.h"
-#include "temp_registry.h"
 
 namespace revovu::test {
 
 class SerialChannelTest : public ::testing::Test {
   protected:
-    SerialChannelTest() {
-        registry_.SetTiming("DTR Settle", 0);
-        registry_.SetTiming("Disconnect Settle", 0);
-        logPath_ = registry_.dir() + "/com.log";
-        port_.SetComLogFile(logPath_);
-        port_.SetPortName(pty_.slavePath());
-    }
+    SerialChannelTest() { logPath_ = PrepareChannel(registry_, port_, pty_.slavePath()); }
 
     std::string Log() const { return ReadWholeFile(logPath_); }
     // The log line for one step, as the channel writes it (without its time stamp).

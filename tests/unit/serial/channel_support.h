@@ -1,4 +1,4 @@
-// Reading a channel's COM log back in tests.
+// What the channel tests share: a channel set up for quick tests, and its COM log read back.
 #pragma once
 
 #include <chrono>
@@ -7,8 +7,21 @@
 #include <string>
 
 #include "device/serial_port.h"
+#include "temp_registry.h"
 
 namespace revovu::test {
+
+// Shortens the settle delays and gives the channel a COM log in the registry's directory;
+// answers the log's path.
+inline std::string PrepareChannel(TempRegistry& registry, CSerialPort& port,
+                                  const std::string& portName) {
+    registry.SetTiming("DTR Settle", 0);
+    registry.SetTiming("Disconnect Settle", 0);
+    std::string logPath = registry.dir() + "/com.log";
+    port.SetComLogFile(logPath);
+    port.SetPortName(portName);
+    return logPath;
+}
 
 inline std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
