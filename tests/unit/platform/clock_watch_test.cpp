@@ -26,16 +26,17 @@ TEST(ClockWatch, ReportsASettingOfTheClock) {
     for (int i = 0; i < 500 && settings == 0; ++i) {
         std::this_thread::sleep_for(2ms);
     }
-    EXPECT_EQ(settings, 1);
+    EXPECT_GE(settings, 1);  // other programs may set the clock too
 }
 
-TEST(ClockWatch, QuietWhileTheClockRunsAndStopsPromptly) {
-    std::atomic<int> settings{0};
+TEST(ClockWatch, StopsPromptlyWhileWaiting) {
+    auto start = std::chrono::steady_clock::now();
     {
-        ClockWatch watch([&] { ++settings; });
-        std::this_thread::sleep_for(20ms);
+        ClockWatch watch([] {});
+        ASSERT_TRUE(watch.watching());
+        std::this_thread::sleep_for(5ms);
     }
-    EXPECT_EQ(settings, 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
 }
 
 }  // namespace
