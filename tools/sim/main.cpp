@@ -1,5 +1,7 @@
 // revovu-sim: a GSM modem simulated on a pseudo-terminal, for tests, demos and trying the
 // library without hardware.
+#include <signal.h>
+
 #include <iostream>
 
 #include "sim_options.h"
@@ -11,6 +13,7 @@ int main(int argc, char** argv) {
     SimOptions options;
     AddSimOptions(app, options);
     CLI11_PARSE(app, argc, argv);
+    signal(SIGPIPE, SIG_IGN);  // a reader that went away is an error result, not our end
     try {
         SimServer server(options);
         std::cout << "ready " << options.link << std::endl;

@@ -284,14 +284,14 @@ void Modem::DeliverIndication(const StoredSms& sms) {
     SendPushed(push.InfoText());
 }
 
-std::optional<int> Modem::DeliverToStore(StoredSms sms, bool notify) {
-    auto index = stores_.at(receiveStore_).Add(std::move(sms));
-    if (index && notify) {
+std::optional<int> Modem::DeliverToStore(StoredSms sms, std::optional<int> index, bool notify) {
+    auto stored = stores_.at(receiveStore_).Add(std::move(sms), index);
+    if (stored && notify) {
         Response push(format_);
-        push.Info("+CMTI", "\"" + receiveStore_ + "\"," + std::to_string(*index));
+        push.Info("+CMTI", "\"" + receiveStore_ + "\"," + std::to_string(*stored));
         SendPushed(push.InfoText());
     }
-    return index;
+    return stored;
 }
 
 }  // namespace revovu::sim

@@ -30,7 +30,7 @@ class Modem {
     // Incoming messages. A "+CMT:" indication shows the text-mode fields when the message
     // has them, else the PDU form; a stored one is announced by "+CMTI:" when notify is set.
     void DeliverIndication(const StoredSms& sms);
-    std::optional<int> DeliverToStore(StoredSms sms, bool notify);
+    std::optional<int> DeliverToStore(StoredSms sms, std::optional<int> index, bool notify);
 
     MessageStore& smsStore(const std::string& name) { return stores_.at(name); }
     Phonebook& phonebook(const std::string& name) { return phonebooks_.at(name); }

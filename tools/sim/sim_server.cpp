@@ -70,10 +70,11 @@ nlohmann::json SimServer::OnControl(const nlohmann::json& request) {
         return {{"ok", true}};
     }
     if (request.contains("store")) {
-        auto index =
-            modem_.DeliverToStore(SmsFromJson(request["store"]), request.value("notify", true));
+        const auto& message = request["store"];
+        auto index = modem_.DeliverToStore(SmsFromJson(message), IndexFromJson(message),
+                                           request.value("notify", true));
         if (!index) {
-            return {{"ok", false}, {"error", "message store full"}};
+            return {{"ok", false}, {"error", "no free place in the message store"}};
         }
         return {{"ok", true}, {"index", *index}};
     }

@@ -42,6 +42,11 @@ TEST(SimPush, StoredMessageIsAnnouncedAndListed) {
         "\r\n+CMGL: 1,\"REC UNREAD\",\"+4930123\",,\"24/05/02,08:00:00-04\"\r\nStored one\r\n" +
             kOk);
     EXPECT_EQ(sim.PushStoredPdu(kDeliver), 2);
+    // A chosen place, announced or not; a taken place is refused.
+    EXPECT_EQ(sim.Control({{"store", {{"pdu", kDeliver}, {"index", 7}}}, {"notify", false}}),
+              (nlohmann::json{{"ok", true}, {"index", 7}}));
+    EXPECT_EQ(sim.Control({{"store", {{"pdu", kDeliver}, {"index", 7}}}})["ok"], false);
+    EXPECT_EQ(line.ReadFor(milliseconds(150)), "\r\n+CMTI: \"SM\",2\r\n");
 }
 
 TEST(SimPush, StoredMessageGoesToTheReceiveStore) {
@@ -61,7 +66,7 @@ TEST(SimPush, FullStoreRefusesWithoutAnnouncing) {
     line.ReadUntil(",1\r\n", seconds(3));
     auto reply = sim.Control({{"store", {{"pdu", kDeliver}}}});
     EXPECT_EQ(reply["ok"], false);
-    EXPECT_EQ(reply["error"], "message store full");
+    EXPECT_EQ(reply["error"], "no free place in the message store");
     EXPECT_EQ(line.ReadFor(milliseconds(150)), "");
 }
 
