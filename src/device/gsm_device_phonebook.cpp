@@ -28,17 +28,14 @@ std::optional<std::pair<int, std::string>> QuotedList(std::string_view response,
     }
     int count = 0;
     std::string list;
-    bool inItem = false;
-    for (char c : *line) {
-        if (c == '"') {
-            if (inItem) {
-                list += '|';
-                ++count;
-            }
-            inItem = !inItem;
-        } else if (inItem) {
-            list += c;
+    at::FieldReader reader(*line);
+    while (reader.SkipPast('"')) {
+        std::optional<std::string_view> item = reader.UpTo('"');
+        if (!item) {
+            break;  // an item that is never closed is not taken
         }
+        list += std::string(*item) + "|";
+        ++count;
     }
     return std::pair{count, std::move(list)};
 }
