@@ -4,10 +4,12 @@
 //   registry_peer get KEY NAME               prints a string
 //   registry_peer protect TEXT               prints ProtectData(TEXT)
 // Exit status 0 on success, 1 when an operation failed, 2 on bad usage.
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/data_protection.h"
 #include "platform/registry.h"
@@ -20,6 +22,9 @@ using revovu::reg::Root;
 int Increment(const Key& key, const std::string& name, int count) {
     for (int i = 0; i < count; ++i) {
         bool ok = key.UpdateNumber(name, [](std::optional<uint32_t> current) {
+            // Take a moment between reading and writing, as a caller that works out the new
+            // value does, so that another writer would get into the gap if it could.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
             return std::optional<uint32_t>(current.value_or(0) + 1);
         });
         if (!ok) {
