@@ -132,14 +132,14 @@ inline void UseShortTimings(TempRegistry& registry) {
     for (const char* settle : {"DTR Settle", "Disconnect Settle", "Prompt Delay", "Send Settle"}) {
         registry.SetTiming(settle, 0);
     }
-    registry.SetTiming("Command Timeout", 1500);
+    registry.SetTiming("Command Timeout", 1000);
     registry.SetTiming("Model Timeout", 1500);
     registry.SetTiming("PIN Timeout", 1500);
     registry.SetTiming("PUK Timeout", 1500);
     registry.SetTiming("Prompt Timeout", 600);
     registry.SetTiming("Send Timeout", 1500);
     registry.SetTiming("Send Error Line Timeout", 600);
-    registry.SetTiming("List Timeout", 5000);
+    registry.SetTiming("List Timeout", 1500);
 }
 
 class ScriptedDeviceTest : public ::testing::Test {
