@@ -33,6 +33,10 @@ class CSpoolerBase {
     virtual int32_t OnMessageDeleted(COutboxEntry* entry) { return Unhandled(entry); }
     // 0 when the host took the message: it may then be deleted from the device.
     virtual int32_t OnMessageReceived(ReceivedMessage* message) { return Unhandled(message); }
+    // After every try of every part (part counts from 1); sent when the device took it.
+    virtual void OnPartTried(const COutboxEntry& entry, int32_t part, int32_t parts, bool sent) {
+        (void)entry, (void)part, (void)parts, (void)sent;
+    }
 
     CPortList& ports() { return ports_; }
     COutbox& outbox() { return outbox_; }
