@@ -103,10 +103,11 @@ bool RawLine::ReadSome(std::string& text, std::chrono::milliseconds wait) {
     return false;
 }
 
-std::string RawLine::ReadUntil(std::string_view until, std::chrono::milliseconds timeout) {
+std::string RawLine::ReadWhile(const std::function<bool(const std::string&)>& wanting,
+                               std::chrono::milliseconds timeout) {
     std::string text;
     auto deadline = Clock::now() + timeout;
-    while (text.find(until) == std::string::npos && Clock::now() < deadline) {
+    while (wanting(text) && Clock::now() < deadline) {
         if (!ReadSome(text, std::chrono::milliseconds(10))) {
             break;
         }
@@ -114,15 +115,14 @@ std::string RawLine::ReadUntil(std::string_view until, std::chrono::milliseconds
     return text;
 }
 
+std::string RawLine::ReadUntil(std::string_view until, std::chrono::milliseconds timeout) {
+    return ReadWhile(
+        [until](const std::string& text) { return text.find(until) == std::string::npos; },
+        timeout);
+}
+
 std::string RawLine::ReadResponse(std::chrono::milliseconds timeout) {
-    std::string text;
-    auto deadline = Clock::now() + timeout;
-    while (!EndsWithFinalResult(text) && Clock::now() < deadline) {
-        if (!ReadSome(text, std::chrono::milliseconds(10))) {
-            break;
-        }
-    }
-    return text;
+    return ReadWhile([](const std::string& text) { return !EndsWithFinalResult(text); }, timeout);
 }
 
 std::string RawLine::ReadFor(std::chrono::milliseconds time) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,9 @@ class RawLine {
     bool hungUp() const { return hungUp_; }
 
   private:
+    // Reads while the text collected so far is still wanting, until the time-out or a hang-up.
+    std::string ReadWhile(const std::function<bool(const std::string&)>& wanting,
+                          std::chrono::milliseconds timeout);
     // Reads what is there within the wait; appends to text. False on hang-up.
     bool ReadSome(std::string& text, std::chrono::milliseconds wait);
 

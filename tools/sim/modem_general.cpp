@@ -12,41 +12,26 @@ std::optional<int> BasicValue(const AtCommand& c) {
     return SingleNumber(c.args);
 }
 
-std::optional<bool> BasicSwitch(const AtCommand& c) {
+// E, V, Q: 0 or 1 (no digit: 0) into the switch.
+Result SetSwitch(const AtCommand& c, bool& target) {
     auto value = BasicValue(c);
     if (!value || *value > 1) {
-        return std::nullopt;
+        return Result::Error();
     }
-    return *value == 1;
+    target = *value == 1;
+    return Result::Ok();
 }
 
 }  // namespace
 
 Result Modem::OnEcho(const AtCommand& c, Response&) {
-    auto on = BasicSwitch(c);
-    if (!on) {
-        return Result::Error();
-    }
-    echo_ = *on;
-    return Result::Ok();
+    return SetSwitch(c, echo_);
 }
-
 Result Modem::OnVerbose(const AtCommand& c, Response&) {
-    auto on = BasicSwitch(c);
-    if (!on) {
-        return Result::Error();
-    }
-    format_.verbose = *on;
-    return Result::Ok();
+    return SetSwitch(c, format_.verbose);
 }
-
 Result Modem::OnQuiet(const AtCommand& c, Response&) {
-    auto on = BasicSwitch(c);
-    if (!on) {
-        return Result::Error();
-    }
-    format_.quiet = *on;
-    return Result::Ok();
+    return SetSwitch(c, format_.quiet);
 }
 
 Result Modem::OnReset(const AtCommand& c, Response&) {
