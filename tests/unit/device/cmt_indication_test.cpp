@@ -1,0 +1,177 @@
+// "+CMT:" indications pushed by the device: cut anywhere between chunks, several in one chunk,
+// in the middle of a command's answer, in PDU form (not read, and never mistaken for one in
+// text form), with hexadecimal texts.
+#include <condition_variable>
+
+#include "scripted_device.h"
+
+namespace revovu::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kOk = "\r\nOK\r\n";
+const std::string kHello =
+    "\r\n+CMT: \"+491701112223\",,\"24/05/01,12:30:00+08\"\r\nHello there\r\n";
+const std::string kDeliver =
+    "0791947101670000040C919471101122320000425010210300800EC8329BFD0699E5EF36689E6E03";
+
+// What the new-message callback was given, on the reader thread.
+class Inbox {
+  public:
+    NewMessageCallback Callback() {
+        return [this](const StoredMessage& message) {
+            std::lock_guard lock(mutex_);
+            messages_.push_back(message);
+            changed_.notify_all();
+        };
+    }
+    bool WaitFor(size_t count, std::chrono::milliseconds timeout = 3s) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return messages_.size() >= count; });
+    }
+    std::vector<StoredMessage> Messages() {
+        std::lock_guard lock(mutex_);
+        return messages_;
+    }
+    size_t Count() {
+        std::lock_guard lock(mutex_);
+        return messages_.size();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<StoredMessage> messages_;
+};
+
+class Indication : public ScriptedDeviceTest {
+  protected:
+    void SetUp() override {
+        ScriptedDeviceTest::SetUp();
+        device_.SetNewMessageCallback(inbox_.Callback());
+    }
+    // Lets the reader thread take what was pushed as a chunk of its own.
+    static void Settle() { std::this_thread::sleep_for(15ms); }
+
+    Inbox inbox_;
+};
+
+void ExpectHello(const StoredMessage& m, const CGsmDevice& device) {
+    EXPECT_EQ(m.index, -1);
+    EXPECT_EQ(m.status, 0);
+    EXPECT_EQ(m.originator, "+491701112223");
+    EXPECT_EQ(m.recipient, "+491709999999");
+    EXPECT_EQ(m.port, device.GetPortName());
+    EXPECT_EQ(m.text, "Hello there");
+    EXPECT_EQ(m.timeZone, 8);
+    EXPECT_EQ(m.timeStampStatus(), 0);
+    DateTimeFields fields;
+    ASSERT_TRUE(m.timeStamp.ToFields(fields));
+    EXPECT_EQ(fields.year, 2024);
+    EXPECT_EQ(fields.hour, 12);
+    EXPECT_EQ(fields.minute, 30);
+    EXPECT_EQ(m.eightBit, 0);
+    EXPECT_EQ(m.serviceCentre, "");
+}
+
+// Delivered once the text's line end has come, whatever follows.
+TEST_F(Indication, CutAnywhereIsDeliveredOnceWhenComplete) {
+    size_t textEnd = kHello.rfind('\r');
+    size_t delivered = 0;
+    for (size_t cut = 1; cut < kHello.size(); ++cut) {
+        script_.Push(kHello.substr(0, cut), Pace::Whole);
+        Settle();
+        size_t early = cut > textEnd ? 1 : 0;
+        ASSERT_EQ(inbox_.Count(), delivered + early) << "cut at " << cut;
+        script_.Push(kHello.substr(cut), Pace::Whole);
+        ASSERT_TRUE(inbox_.WaitFor(++delivered)) << "cut at " << cut;
+    }
+    Settle();
+    auto messages = inbox_.Messages();
+    ASSERT_EQ(messages.size(), kHello.size() - 1);
+    for (const StoredMessage& m : messages) {
+        ExpectHello(m, device_);
+    }
+}
+
+TEST_F(Indication, ByteByByte) {
+    script_.Push(kHello, Pace::ByteByByte);
+    ASSERT_TRUE(inbox_.WaitFor(1));
+    Settle();
+    ASSERT_EQ(inbox_.Count(), 1u);
+    ExpectHello(inbox_.Messages()[0], device_);
+}
+
+TEST_F(Indication, SeveralInOneChunk) {
+    std::string second = "\r\n+CMT: \"+4930123\",\"Anna\",\"99/12/31,23:59:59-04\"\r\nSecond\r\n";
+    std::string third = "\r\n+CMT: \"+4930124\",,\r\nThird, no time stamp\r\n";
+    OleDate before = OleDate::Now();
+    script_.Push(kHello + second + third, Pace::Whole);
+    ASSERT_TRUE(inbox_.WaitFor(3));
+    auto messages = inbox_.Messages();
+    ExpectHello(messages[0], device_);
+    EXPECT_EQ(messages[1].originator, "+4930123");
+    EXPECT_EQ(messages[1].text, "Second");
+    EXPECT_EQ(messages[1].timeZone, -4);
+    EXPECT_EQ(messages[2].originator, "+4930124");
+    EXPECT_EQ(messages[2].text, "Third, no time stamp");
+    EXPECT_GE(messages[2].timeStamp.value(), before.value());
+    EXPECT_EQ(messages[2].timeStampStatus(), 0);
+    EXPECT_EQ(messages[2].timeZone, 0);
+}
+
+// A partial "+CM" is kept even when other "+C..." lines came before it in the same data.
+TEST_F(Indication, StartOfPrefixIsKeptAfterOtherLines) {
+    script_.Push("\r\n+CMTI: \"SM\",1\r\n\r\n+CSQ: 1,2\r\n\r\n+CM", Pace::Whole);
+    Settle();
+    script_.Push(kHello.substr(5), Pace::Whole);
+    ASSERT_TRUE(inbox_.WaitFor(1));
+    ExpectHello(inbox_.Messages()[0], device_);
+}
+
+TEST_F(Indication, InTheMiddleOfACommandAnswer) {
+    int32_t signal = -2;
+    Dialogue({{"AT+CSQ\r", "AT+CSQ\r" + kHello + "\r\n+CSQ: 17,99\r\n" + kOk}}, Pace::ByteByByte,
+             [&] { signal = device_.GetSignalQuality(); });
+    EXPECT_EQ(signal, 17);
+    ASSERT_TRUE(inbox_.WaitFor(1));
+    ExpectHello(inbox_.Messages()[0], device_);
+}
+
+// The PDU form is not read; it must not take later answers for its fields either.
+TEST_F(Indication, PduFormIsNotMistakenForText) {
+    script_.Push("\r\n+CMT: ,32\r\n" + kDeliver + "\r\n", Pace::Whole);
+    Settle();
+    int32_t signal = -2;
+    Dialogue({{"AT+CSQ\r", "\r\n+CSQ: 17,99\r\n" + kOk}}, Pace::Whole,
+             [&] { signal = device_.GetSignalQuality(); });
+    EXPECT_EQ(signal, 17);
+    script_.Push(kHello, Pace::Whole);
+    ASSERT_TRUE(inbox_.WaitFor(1));
+    Settle();
+    ASSERT_EQ(inbox_.Count(), 1u);
+    ExpectHello(inbox_.Messages()[0], device_);
+}
+
+TEST_F(Indication, HexTextIsDecoded) {
+    Dialogue({{"AT+CSCS=\"HEX\"\r", kOk}}, Pace::Whole,
+             [&] { ASSERT_EQ(device_.SetCharacterSet("HEX"), 1); });
+    script_.Push("\r\n+CMT: \"+49\",,\"24/05/01,12:30:00+08\"\r\n486900\r\n", Pace::Whole);
+    ASSERT_TRUE(inbox_.WaitFor(1));
+    EXPECT_EQ(inbox_.Messages()[0].text, "Hi@");
+}
+
+TEST_F(Indication, NoCallbackNoDelivery) {
+    device_.SetNewMessageCallback(nullptr);
+    script_.Push(kHello, Pace::Whole);
+    Settle();
+    device_.SetNewMessageCallback(inbox_.Callback());
+    script_.Push(kHello, Pace::Whole);
+    ASSERT_TRUE(inbox_.WaitFor(1));
+    Settle();
+    EXPECT_EQ(inbox_.Count(), 1u);
+}
+
+}  // namespace
+}  // namespace revovu::test
