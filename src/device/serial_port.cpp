@@ -29,6 +29,10 @@ std::string DescribeSettings(const LineSettings& settings) {
 
 CSerialPort::~CSerialPort() {
     Disconnect();
+    JoinReader();
+    if (reader_.joinable()) {
+        reader_.detach();  // destroyed from within its own OnReceive
+    }
 }
 
 int CSerialPort::Connect() {

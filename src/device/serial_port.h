@@ -75,9 +75,8 @@ class CSerialPort {
 
     bool StartReader();
     void JoinReader();
-    bool StillReading(uint64_t generation) const;
-    void ReaderLoop(uint64_t generation);
-    void DrainBurst(uint64_t generation);
+    void ReaderLoop();
+    void DrainBurst();
 
     ComLog comLog_;
     SerialLine line_;
@@ -98,7 +97,6 @@ class CSerialPort {
     std::atomic<bool> lineHungUp_{false};
 
     std::thread reader_;
-    std::atomic<uint64_t> readerGeneration_{0};
 };
 
 }  // namespace revovu

@@ -27,14 +27,14 @@ std::string WithoutNul(std::string_view bytes) {
 
 bool CSerialPort::StartReader() {
     JoinReader();  // one that ended on its own when the line hung up
+    if (reader_.joinable()) {
+        return false;  // Connect from within OnReceive: this thread is still the reader
+    }
     line_.ClearWake();
     lineHungUp_ = false;
-    // A new generation before connected: a reader left over from an earlier connection never
-    // takes the new one for its own.
-    uint64_t generation = ++readerGeneration_;
     connected_ = 1;
     try {
-        reader_ = std::thread(&CSerialPort::ReaderLoop, this, generation);
+        reader_ = std::thread(&CSerialPort::ReaderLoop, this);
     } catch (const std::system_error&) {
         connected_ = 0;
         return false;
@@ -42,29 +42,22 @@ bool CSerialPort::StartReader() {
     return true;
 }
 
+// A Disconnect from within OnReceive cannot wait for its own thread; the thread ends when
+// OnReceive returns and is joined by the next Connect or the destructor.
 void CSerialPort::JoinReader() {
-    if (!reader_.joinable()) {
-        return;
-    }
-    if (reader_.get_id() == std::this_thread::get_id()) {
-        reader_.detach();  // Disconnect from within OnReceive: the loop ends when it returns
-    } else {
+    if (reader_.joinable() && reader_.get_id() != std::this_thread::get_id()) {
         reader_.join();
     }
 }
 
-bool CSerialPort::StillReading(uint64_t generation) const {
-    return connected_ && readerGeneration_ == generation;
-}
-
-void CSerialPort::ReaderLoop(uint64_t generation) {
-    while (StillReading(generation)) {
+void CSerialPort::ReaderLoop() {
+    while (connected_) {
         SerialLine::Readiness readiness = line_.WaitForInput();
         if (readiness.woken) {
             continue;
         }
         if (readiness.input || readiness.hungUp) {
-            DrainBurst(generation);
+            DrainBurst();
         }
         // Unplugged: nothing more will come. The channel stays as it is (writes fail, reads
         // time out) until it is disconnected or connected again.
@@ -74,13 +67,13 @@ void CSerialPort::ReaderLoop(uint64_t generation) {
     }
 }
 
-void CSerialPort::DrainBurst(uint64_t generation) {
+void CSerialPort::DrainBurst() {
     char chunk[kChunkSize];
     int count = 0;
     do {
         count = ReadBlock(chunk, kChunkSize);
         OnReceive(WithoutNul(std::string_view(chunk, static_cast<size_t>(count))));
-    } while (count > 0 && StillReading(generation));
+    } while (count > 0 && connected_);
 }
 
 int CSerialPort::ReadBlock(char* buffer, int maximum) {
