@@ -162,6 +162,18 @@ REVOVU_API int32_t PVXGetEventFd(void); /* readable while messages wait for this
  * 0, or -1 for a name no backend has. */
 REVOVU_API int32_t PVXSetDialogBackend(const char* name);
 
+/* Polls every usable port's message store once, on the calling thread, whether the inbox
+ * spooler runs or not: each stored message goes to the received callback and is deleted
+ * from the device when the callback answers 0. deleted (may be null) receives the number
+ * deleted. -1 without component, 5 when not initialised, else 0. */
+REVOVU_API int32_t PVXInboxPollNow(int32_t* deleted);
+
+/* Called on the outbox spooler's thread after every try of every part of a message: part
+ * counts from 1, sent is 1 when the device took that try. A null pointer removes it. */
+typedef void (*PVXProgressCallback)(int32_t messageId, int32_t part, int32_t parts,
+                                    int32_t sent);
+REVOVU_API int32_t PVXRegisterProgressCallback(PVXProgressCallback progress);
+
 #ifdef __cplusplus
 }
 #endif

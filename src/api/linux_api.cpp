@@ -1,5 +1,6 @@
 #include <chrono>
 
+#include "core/component.h"
 #include "platform/message_queue.h"
 #include "platform/ui_toolkit.h"
 #include "revovu/revovu.h"
@@ -16,6 +17,30 @@ int32_t PVXGetEventFd(void) {
 
 int32_t PVXSetDialogBackend(const char* name) {
     return name != nullptr && revovu::ui::SelectToolkit(name) ? REVOVU_OK : REVOVU_FAILED;
+}
+
+int32_t PVXInboxPollNow(int32_t* deleted) {
+    auto* component = revovu::TheComponent();
+    if (component == nullptr) {
+        return REVOVU_FAILED;
+    }
+    if (!component->IsInitialised()) {
+        return REVOVU_NOT_INITIALISED;
+    }
+    const int32_t count = component->inbox().Poll();
+    if (deleted != nullptr) {
+        *deleted = count;
+    }
+    return REVOVU_OK;
+}
+
+int32_t PVXRegisterProgressCallback(PVXProgressCallback progress) {
+    auto* component = revovu::TheComponent();
+    if (component == nullptr) {
+        return REVOVU_FAILED;
+    }
+    component->SetProgressCallback(progress);
+    return REVOVU_OK;
 }
 
 }  // extern "C"

@@ -23,7 +23,11 @@ int32_t PVSyncExit(int32_t) {
     return REVOVU_OK;
 }
 
-int32_t PVISyncInit(int32_t timeout) { return PVSyncInit(timeout); }
-int32_t PVISyncExit(int32_t timeout) { return PVSyncExit(timeout); }
+int32_t PVISyncInit(int32_t timeout) {
+    return PVSyncInit(timeout);
+}
+int32_t PVISyncExit(int32_t timeout) {
+    return PVSyncExit(timeout);
+}
 
 }  // extern "C"

@@ -30,6 +30,7 @@ void DetachModule() {
 }
 
 CComponent::~CComponent() {
+    clockWatch_.reset();
     DestroyMessageWindow();
     callbackThreads_.JoinAll();
 }
@@ -40,6 +41,9 @@ void CComponent::SyncInit() {
         return;
     }
     CreateMessageWindow();
+    const WindowHandle window = messageWindow();
+    clockWatch_ =
+        std::make_unique<ClockWatch>([window] { PostMessage(window, kWmTimeChange, 0, 0); });
     Start();
 }
 
@@ -48,18 +52,9 @@ void CComponent::SyncExit() {
     if (!IsInitialised()) {
         return;
     }
+    clockWatch_.reset();
     DestroyMessageWindow();
     Stop();
-}
-
-int32_t CComponent::Start() {
-    initialised_ = 1;
-    return 1;
-}
-
-int32_t CComponent::Stop() {
-    initialised_ = 0;
-    return 0;
 }
 
 void CComponent::CreateMessageWindow() {
@@ -84,6 +79,11 @@ intptr_t CComponent::HandleWindowMessage(uint32_t message, intptr_t wparam, intp
             return FireControlEvent(message, record);
         case kWmMessageDeleted:
             return record == nullptr ? -1 : 0;
+        case kWmTimeChange:
+            // Send times and polls follow the wall clock: look again now.
+            outbox().RunNow();
+            inbox().RunNow();
+            return 0;
         default:
             return 0;
     }

@@ -2,13 +2,19 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/callback_thread.h"
 #include "core/component_base.h"
 #include "core/notification_records.h"
+#include "platform/clock_watch.h"
 #include "platform/dispatching_wait.h"
 #include "platform/message_queue.h"
+#include "platform/registry.h"
 
 namespace revovu {
 
@@ -37,6 +43,21 @@ class CComponent : public CComponentBase {
     int32_t RegisterQueuedCallback(PVQueuedCallback queued);
     int32_t RegisterDeletedCallback(PVDeletedCallback deleted);
 
+    // Checks the "|"-separated message record against its service and queues it: 0 and the
+    // entry's identifier through messageId, or the status code that refused it.
+    int32_t Submit(std::string_view record, const std::string& workstation, int32_t* messageId);
+
+    // The component's values under its registry key; 1 when written.
+    int32_t SaveSettings(bool includePorts);
+    // Brings the named port (all ports for an empty name) up: PIN or PUK where the port asks
+    // for them, then the device's start-up. The number brought up.
+    int32_t BringUpPorts(const std::string& portName, bool askOnError);
+    int32_t BringUpPort(const std::string& portName, bool askOnError, bool force);
+
+    // Told after every try of every part (on the outbox thread).
+    void SetProgressCallback(PVXProgressCallback progress) { progressCallback_ = progress; }
+    void OnPartTried(const COutboxEntry& entry, int32_t part, int32_t parts, bool sent) override;
+
     WindowHandle messageWindow() const { return messageWindow_.load(); }
     // The window message handlers of "PVIMessage".
     intptr_t HandleWindowMessage(uint32_t message, intptr_t wparam, intptr_t lparam);
@@ -47,6 +68,9 @@ class CComponent : public CComponentBase {
     void CreateMessageWindow();
     intptr_t FireControlEvent(uint32_t message, const void* record);
     void DestroyMessageWindow();
+    void LoadSettings(const reg::Key& key);
+    static std::vector<std::string> ConfiguredPortNames(const reg::Key& key);
+    bool UnlockSim(const std::string& portName, bool askOnError);
     int32_t RegisteredCallbacks() const;
     // The window message's result, or -1 without a control or a window.
     int32_t SendToControl(uint32_t message, const void* record);
@@ -58,7 +82,10 @@ class CComponent : public CComponentBase {
     std::atomic<int32_t> sentResult_{-1}, receivedResult_{-1}, infoResult_{-1}, queuedResult_{-1},
         deletedResult_{-1};
     std::atomic<WindowHandle> messageWindow_{0};
+    std::atomic<PVXProgressCallback> progressCallback_{nullptr};
     CallbackThreads callbackThreads_;
+    // Tells the message window when the system clock is set.
+    std::unique_ptr<ClockWatch> clockWatch_;
     // Hosts may start and stop from several threads at once.
     std::mutex lifecycle_;
 };

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <shared_mutex>
 
 #include "revovu/revovu.h"
 #include "services/service_list.h"
@@ -25,13 +26,14 @@ class CComponentBase : public CSpoolerBase {
 
     bool IsInitialised() const { return initialised_.load(); }
 
+    // Submissions read the list on many host threads; start reloads it.
+    std::shared_mutex& servicesLock() { return servicesLock_; }
     CServiceList& services() { return services_; }
     const CServiceList& services() const { return services_; }
 
   protected:
-    int32_t inboxActive_ = 0;
-    int32_t outboxActive_ = 0;
     CServiceList services_;
+    std::shared_mutex servicesLock_;
     // Registered and replaced by any host thread while notifications run.
     std::atomic<PVInfoCallback> infoCallback_{nullptr};
     std::atomic<PVSentCallback> sentCallback_{nullptr};

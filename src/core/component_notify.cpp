@@ -149,6 +149,12 @@ int32_t CComponent::OnMessageQueued(COutboxEntry* entry) {
     return hasControl ? 0 : -1;
 }
 
+void CComponent::OnPartTried(const COutboxEntry& entry, int32_t part, int32_t parts, bool sent) {
+    if (PVXProgressCallback progress = progressCallback_.load()) {
+        progress(entry.messageId, part, parts, sent ? 1 : 0);
+    }
+}
+
 int32_t CComponent::RegisteredCallbacks() const {
     return (infoCallback_.load() ? REVOVU_CALLBACK_INFO : 0) |
            (sentCallback_.load() ? REVOVU_CALLBACK_SENT : 0) |

@@ -208,6 +208,13 @@ TEST_F(Notifications, WithoutCallbacksTheControlsEventsFireOnTheWindowThread) {
     auto control = std::make_shared<RecordingControl>();
     SetActiveControl(control);
     component_.SyncInit();
+    // Starting without ports says so first.
+    ASSERT_EQ(control->events.size(), 1u);
+    EXPECT_EQ(control->events[0],
+              "MessageInfo 2 Attention: No devices could be initialized. Probably no messages "
+              "can be sent or received.");
+    control->events.clear();
+    control->threads.clear();
     COutboxEntry entry = Entry(kEntrySent, std::string(120, 'c'));
     std::atomic<int32_t> result{99};
     std::thread spooler([&] { result = component_.OnMessageSent(&entry); });
@@ -234,9 +241,9 @@ TEST_F(Notifications, WithoutCallbacksTheControlsEventsFireOnTheWindowThread) {
 }
 
 TEST_F(Notifications, AWithdrawnControlIsNeverReached) {
+    component_.SyncInit();
     auto control = std::make_shared<RecordingControl>();
     SetActiveControl(control);
-    component_.SyncInit();
     WithdrawControl(control.get());
     COutboxEntry entry = Entry(kEntrySent, "x");
     EXPECT_EQ(component_.OnMessageSent(&entry), -1);

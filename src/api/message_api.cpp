@@ -1,0 +1,75 @@
+#include <string>
+
+#include "api/copy_rule.h"
+#include "core/component.h"
+#include "core/submission.h"
+#include "revovu/revovu.h"
+
+using revovu::TheComponent;
+
+namespace {
+
+// A "|" in one of these would move the record's fields and cut the text short.
+bool FitsInRecord(const std::string& field) {
+    return field.find('|') == std::string::npos;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t PVMessageSend(int32_t* messageId, const char* service, const char* workstation,
+                      const char* destination, const char* originator, PVDATE sendTime,
+                      int32_t options, const char* text) {
+    auto* component = TheComponent();
+    if (component == nullptr) {
+        return REVOVU_FAILED;
+    }
+    if (!component->IsInitialised()) {
+        return REVOVU_NOT_INITIALISED;
+    }
+    if (destination == nullptr) {
+        return REVOVU_MISSING_POINTER;
+    }
+    if (messageId == nullptr) {
+        return REVOVU_FAILED;
+    }
+    using revovu::api::In;
+    const std::string serviceText = In(service), destinationText = In(destination),
+                      originatorText = In(originator);
+    if (!FitsInRecord(serviceText) || !FitsInRecord(destinationText) ||
+        !FitsInRecord(originatorText)) {
+        return REVOVU_MALFORMED;
+    }
+    const std::string record =
+        revovu::BuildMessageRecord(serviceText, destinationText, originatorText,
+                                   revovu::OleDate::FromValue(sendTime), options, In(text));
+    return component->Submit(record, In(workstation), messageId);
+}
+
+int32_t PVIMessageSend(int32_t* messageId, const char* service, const char* destination,
+                       const char* originator, PVDATE sendTime, int32_t options, const char* text) {
+    return PVMessageSend(messageId, service, "", destination, originator, sendTime, options, text);
+}
+
+int32_t PVMessageDelete(int32_t messageId, int32_t* count, const char* workstation) {
+    auto* component = TheComponent();
+    if (component == nullptr) {
+        return REVOVU_FAILED;
+    }
+    if (!component->IsInitialised()) {
+        return REVOVU_NOT_INITIALISED;
+    }
+    const int32_t deleted =
+        component->outbox().DeleteWaiting(messageId, revovu::api::In(workstation));
+    if (count != nullptr) {
+        *count = deleted;
+    }
+    return REVOVU_OK;
+}
+
+int32_t PVIMessageDelete(int32_t messageId, int32_t* count) {
+    return PVMessageDelete(messageId, count, "");
+}
+
+}  // extern "C"

@@ -1,0 +1,89 @@
+// The component's own values under its registry key: read by every start, written by every
+// stop and by the configuration pages.
+#include <string_view>
+
+#include "core/component.h"
+#include "platform/registry.h"
+#include "platform/timing.h"
+
+namespace revovu {
+namespace {
+
+constexpr size_t kMostPortsSaved = 1001;
+
+bool ReadFlag(const reg::Key& key, std::string_view name, int32_t& flag) {
+    uint32_t value = 0;
+    if (!key.ReadNumber(name, value)) {
+        return false;
+    }
+    flag = static_cast<int32_t>(value);
+    return true;
+}
+
+}  // namespace
+
+void CComponent::LoadSettings(const reg::Key& key) {
+    std::string logFile;
+    if (key.ReadString("Log-File", logFile)) {
+        SetLogFileName(logFile);
+    }
+    int32_t active = 0;
+    if (ReadFlag(key, "Inbox Active", active)) {
+        inbox().SetActive(active);
+    }
+    if (ReadFlag(key, "Outbox Active", active)) {
+        outbox().SetActive(active);
+    }
+    uint32_t interval = kDefaultInboxInterval;
+    key.ReadNumber("Inbox Interval", interval);
+    inbox().SetInterval(interval == 0 ? kDefaultInboxInterval : interval);
+    int32_t nextIdentifier = 0;
+    if (ReadFlag(key, "Outbox Index", nextIdentifier)) {
+        outbox().SetNextIdentifier(nextIdentifier);
+    }
+    int32_t replaceCrLf = 0;
+    if (ReadFlag(key, "Inbox Replace CR LF", replaceCrLf)) {
+        inbox().SetReplaceCrLf(replaceCrLf != 0);
+    }
+}
+
+std::vector<std::string> CComponent::ConfiguredPortNames(const reg::Key& key) {
+    std::string text;
+    std::vector<std::string> names;
+    if (!key.ReadString("Ports", text)) {
+        return names;
+    }
+    // Each name ends at its "|"; text after the last one is not a name.
+    size_t start = 0;
+    for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
+        names.push_back(text.substr(start, bar - start));
+        start = bar + 1;
+    }
+    return names;
+}
+
+int32_t CComponent::SaveSettings(bool includePorts) {
+    auto key = reg::Key::Create(reg::Root::LocalMachine, kComponentKey);
+    if (!key) {
+        return 0;
+    }
+    key->WriteNumber("Inbox Active", static_cast<uint32_t>(inbox().Active()));
+    key->WriteNumber("Outbox Active", static_cast<uint32_t>(outbox().Active()));
+    key->WriteNumber("Inbox Interval", inbox().Interval());
+    key->WriteNumber("Outbox Index", static_cast<uint32_t>(outbox().NextIdentifier()));
+    key->WriteNumber("Inbox Replace CR LF", inbox().ReplaceCrLf() ? 1 : 0);
+    if (includePorts) {
+        std::string text;
+        for (size_t position = 0; position < kMostPortsSaved; ++position) {
+            std::string name = ports().PortNameAt(position);
+            if (name.empty()) {
+                break;
+            }
+            text += name + "|";
+        }
+        key->WriteString("Ports", text);
+    }
+    return 1;
+}
+
+}  // namespace revovu

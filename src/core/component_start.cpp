@@ -1,0 +1,167 @@
+// Start and stop: settings, ports, spooler threads; and bringing a port up with its PIN.
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "core/component.h"
+#include "core/info_text.h"
+#include "device/gsm_device.h"
+#include "platform/registry.h"
+#include "platform/string_table.h"
+#include "platform/timing.h"
+#include "platform/ui_toolkit.h"
+
+namespace revovu {
+namespace {
+
+const TimingConstant kAfterPinEntered{"After PIN Entered", 2000};
+
+constexpr unsigned kSomeDevicesFailed = 136;
+constexpr unsigned kPinCheckFailed = 140;
+constexpr unsigned kEnterPinPrompt = 141;
+constexpr unsigned kEnterPukPrompt = 142;
+constexpr unsigned kNoDevices = 144;
+constexpr unsigned kWrongPin = 145;
+constexpr unsigned kWrongPuk = 146;
+
+constexpr int32_t kComponentStatus = 2;
+
+void ShowError(unsigned entry) {
+    ui::CurrentToolkit()->MessageBox(LoadString(entry), ui::Buttons::Ok, ui::Icon::Error);
+}
+
+}  // namespace
+
+int32_t CComponent::Start() {
+    initialised_ = 1;
+    {
+        std::unique_lock lock(servicesLock());
+        services().LoadAll();
+    }
+    auto key = reg::Key::Create(reg::Root::LocalMachine, kComponentKey);
+    if (!key) {
+        inbox().CreateThread();
+        outbox().CreateThread();
+        return 1;
+    }
+    LoadSettings(*key);
+    const std::vector<std::string> configured = ConfiguredPortNames(*key);
+    for (const std::string& name : configured) {
+        ports().AddPort(name, true, false, false);
+    }
+    inbox().CreateThread();
+    outbox().CreateThread();
+
+    const int32_t broughtUp = BringUpPorts("", false);
+    if (broughtUp == 0) {
+        OnInfo(kComponentStatus, LoadString(kNoDevices), "");
+        return 1;
+    }
+    if (broughtUp < static_cast<int32_t>(configured.size())) {
+        OnInfo(kComponentStatus, LoadString(kSomeDevicesFailed), "");
+    }
+    if (inbox().Active()) {
+        inbox().Start();
+    }
+    if (outbox().Active()) {
+        outbox().Start();
+    }
+    return 1;
+}
+
+int32_t CComponent::Stop() {
+    initialised_ = 0;
+    const int32_t saved = SaveSettings(true);
+    inbox().Stop();
+    outbox().Stop();
+    inbox().EndThread();
+    outbox().EndThread();
+    ports().RemoveAllPorts(kAnyState);
+    return saved;
+}
+
+int32_t CComponent::BringUpPorts(const std::string& portName, bool askOnError) {
+    ui::WaitCursor cursor;
+    if (!portName.empty()) {
+        return BringUpPort(portName, askOnError, false) != 0 ? 1 : 0;
+    }
+    int32_t count = 0;
+    for (size_t position = 0;; ++position) {
+        const std::string name = ports().PortNameAt(position);
+        if (name.empty()) {
+            break;
+        }
+        count += BringUpPort(name, askOnError, false) != 0 ? 1 : 0;
+    }
+    return count;
+}
+
+int32_t CComponent::BringUpPort(const std::string& portName, bool askOnError, bool force) {
+    ui::WaitCursor cursor;
+    if (!ports().PortExists(portName)) {
+        return 0;
+    }
+    if (ports().QueryPinFlag(portName) != 0 && !UnlockSim(portName, askOnError)) {
+        return 0;
+    }
+    return ports().Reinitialize(portName, force);
+}
+
+// Asks the device for its PIN state until it is ready: the stored PIN first, then the PIN or
+// PUK dialog. False when the user gave up, or for a state no dialog can answer.
+bool CComponent::UnlockSim(const std::string& portName, bool askOnError) {
+    bool firstTry = true;
+    for (;;) {
+        switch (ports().PinState(portName)) {
+            case kPinUnknown: {
+                const std::string text = FormatEntry(kPinCheckFailed, portName);
+                if (!askOnError) {
+                    return true;
+                }
+                return ui::CurrentToolkit()->MessageBox(text, ui::Buttons::YesNo,
+                                                        ui::Icon::Question) == ui::Answer::Yes;
+            }
+            case kPinReady:
+                return true;
+            case kPinSimPin: {
+                if (firstTry) {
+                    firstTry = false;
+                    if (ports().EnterStoredPin(portName) != 0) {
+                        return true;
+                    }
+                }
+                ui::PinAnswer answer =
+                    ui::CurrentToolkit()->AskPin(FormatEntry(kEnterPinPrompt, portName));
+                if (!answer.ok) {
+                    return false;
+                }
+                if (ports().EnterPin(portName, answer.pin) != 0) {
+                    std::this_thread::sleep_for(kAfterPinEntered.Duration());
+                    ports().SetPin(portName, answer.save ? 1 : 0, answer.pin);
+                    return true;
+                }
+                ShowError(kWrongPin);
+                break;
+            }
+            case kPinSimPuk: {
+                ui::PukAnswer answer =
+                    ui::CurrentToolkit()->AskPuk(FormatEntry(kEnterPukPrompt, portName));
+                if (!answer.ok) {
+                    return false;
+                }
+                if (ports().EnterPuk(portName, answer.puk, answer.newPin) != 0) {
+                    std::this_thread::sleep_for(kAfterPinEntered.Duration());
+                    ports().SetPin(portName, answer.save ? 1 : 0, answer.newPin);
+                    return true;
+                }
+                ShowError(kWrongPuk);
+                break;
+            }
+            default:
+                // A phone lock (PH-SIM PIN or PUK) has no dialog here: not brought up.
+                return false;
+        }
+    }
+}
+
+}  // namespace revovu
