@@ -1,0 +1,204 @@
+// Splitting of outbox texts: room, cuts, numbering and the add-before text.
+#include "spool/splitter.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace revovu {
+namespace {
+
+// Letters that change from one position to the next, so every slice is recognisable.
+std::string Letters(size_t length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
+COutboxEntry Entry(std::string text) {
+    COutboxEntry entry;
+    entry.text = std::move(text);
+    entry.splitting = 1;
+    return entry;
+}
+
+struct SplitCase {
+    const char* name;
+    COutboxEntry entry;
+    std::vector<std::string> parts;
+};
+
+std::vector<SplitCase> Cases() {
+    const std::string t161 = Letters(161);
+    const std::string t200 = Letters(200);
+    const std::string t318 = Letters(318);
+    const std::string t320 = Letters(320);
+    const std::string hex280(280, 'A');
+    const std::string hex282 = std::string(280, 'A') + "0F";
+
+    std::vector<SplitCase> cases;
+    cases.push_back({"fits_in_one_part", Entry(Letters(160)), {Letters(160)}});
+    cases.push_back({"one_over_gives_160_and_1", Entry(t161), {t161.substr(0, 160), "e"}});
+
+    auto enumerated = [](std::string text) {
+        COutboxEntry e = Entry(std::move(text));
+        e.enumerateSplitting = 1;
+        return e;
+    };
+    cases.push_back({"enumerate_320_estimates_three",
+                     enumerated(t320),
+                     {"1/3 " + t320.substr(0, 156), "2/3 " + t320.substr(156, 156),
+                      "3/3 " + t320.substr(312)}});
+    cases.push_back({"enumerate_200_estimates_two",
+                     enumerated(t200),
+                     {"1/2 " + t200.substr(0, 156), "2/2 " + t200.substr(156)}});
+    cases.push_back({"enumerate_318_passes_again_with_three",
+                     enumerated(t318),
+                     {"1/3 " + t318.substr(0, 156), "2/3 " + t318.substr(156, 156),
+                      "3/3 " + t318.substr(312)}});
+
+    std::string spaced = Letters(200);
+    spaced[157] = ' ';  // character 158 counted from 1
+    COutboxEntry optimized = Entry(spaced);
+    optimized.optimizeSplitting = 1;
+    cases.push_back(
+        {"optimize_cuts_before_the_space", optimized, {spaced.substr(0, 157), spaced.substr(158)}});
+
+    COutboxEntry tenBack = Entry(std::string(150, 'x') + " " + Letters(49));
+    tenBack.optimizeSplitting = 1;  // the tenth character before the cut
+    cases.push_back(
+        {"optimize_looks_ten_characters_back", tenBack, {std::string(150, 'x'), Letters(49)}});
+    COutboxEntry noBreak = Entry(std::string(149, 'x') + " " + Letters(50));
+    noBreak.optimizeSplitting = 1;  // the eleventh: not seen
+    cases.push_back({"optimize_without_break_cuts_at_the_room",
+                     noBreak,
+                     {noBreak.text.substr(0, 160), noBreak.text.substr(160)}});
+
+    COutboxEntry hexOne = Entry(hex280);
+    hexOne.options = kOptionHex;
+    cases.push_back({"hex_280_digits_fit", hexOne, {hex280}});
+    COutboxEntry hexTwo = Entry(hex282);
+    hexTwo.options = kOptionHex;
+    cases.push_back({"hex_282_digits_give_280_and_2", hexTwo, {hex282.substr(0, 280), "0F"}});
+
+    const std::string t155 = Letters(155);
+    COutboxEntry notificationOnly = Entry(t155);
+    notificationOnly.addBefore = "0123456789";
+    notificationOnly.useNotificationString = 1;
+    cases.push_back({"add_before_takes_its_room_even_unsent",
+                     notificationOnly,
+                     {t155.substr(0, 150), t155.substr(150)}});
+
+    COutboxEntry withNotification = Entry("short");
+    withNotification.addBefore = "*N#";
+    withNotification.useNotificationString = 1;
+    withNotification.options = kOptionNotification;
+    cases.push_back({"add_before_on_a_single_part", withNotification, {"*N#short"}});
+
+    COutboxEntry everyPart = Entry(t161);
+    everyPart.addBefore = "0123456789";
+    cases.push_back({"add_before_on_every_part",
+                     everyPart,
+                     {"0123456789" + t161.substr(0, 150), "0123456789" + t161.substr(150)}});
+
+    COutboxEntry spaces = Entry(std::string(170, ' '));
+    spaces.optimizeSplitting = 1;
+    spaces.addBefore = "AB";
+    cases.push_back({"spaces_only_give_the_add_before_text", spaces, {"AB"}});
+
+    // The CR LF after the cut would otherwise go out as an empty message of its own.
+    COutboxEntry trailing = Entry(Letters(160) + "\r\n");
+    trailing.optimizeSplitting = 1;
+    cases.push_back(
+        {"trailing_line_break_makes_no_empty_part", trailing, {trailing.text.substr(0, 160)}});
+    return cases;
+}
+
+TEST(SplitEntry, Cases) {
+    for (const SplitCase& c : Cases()) {
+        std::vector<std::string> parts{"stale"};
+        EXPECT_EQ(SplitEntry(parts, c.entry), static_cast<int32_t>(c.parts.size())) << c.name;
+        EXPECT_EQ(parts, c.parts) << c.name;
+    }
+}
+
+TEST(SplitEntry, NoRoomGivesNoParts) {
+    struct NoRoom {
+        const char* name;
+        size_t addBefore;
+        size_t text;
+        bool enumerate;
+    };
+    const NoRoom cases[] = {
+        {"add_before_longer_than_the_room", 161, 10, false},
+        {"add_before_fills_the_room", 160, 1, false},
+        {"number_fills_the_room", 156, 40, true},  // "1/11 " needs 5 of the 4 left
+    };
+    for (const NoRoom& c : cases) {
+        COutboxEntry entry = Entry(Letters(c.text));
+        entry.addBefore = std::string(c.addBefore, '+');
+        entry.enumerateSplitting = c.enumerate;
+        std::vector<std::string> parts{"stale"};
+        EXPECT_EQ(SplitEntry(parts, entry), kNoParts) << c.name;
+        EXPECT_TRUE(parts.empty()) << c.name;
+    }
+}
+
+// With little room left the backward search would reach into the number; every part must
+// still take text, and the text must come through whole.
+TEST(SplitEntry, SmallRoomStillTakesTextInEveryPart) {
+    COutboxEntry entry = Entry(std::string(60, ' ') + Letters(40));
+    entry.addBefore = std::string(148, '+');  // room 12
+    entry.enumerateSplitting = 1;
+    entry.optimizeSplitting = 1;
+    std::vector<std::string> parts;
+    const int32_t count = SplitEntry(parts, entry);
+    ASSERT_GT(count, 0);
+    std::string joined;
+    for (const std::string& part : parts) {
+        const std::string numbered = part.substr(148);
+        const size_t text = numbered.find(' ') + 1;
+        ASSERT_LT(text, numbered.size()) << part;
+        EXPECT_EQ(numbered.substr(0, text),
+                  std::to_string(&part - parts.data() + 1) + "/" + std::to_string(count) + " ");
+        joined += numbered.substr(text);
+    }
+    EXPECT_EQ(joined, Letters(40));
+}
+
+// Random texts of words, spaces and line breaks under every option: splitting ends, no part
+// is longer than a message, and each is numbered with the count it really has.
+TEST(SplitEntry, RandomTextsAlwaysEndWithinTheRoom) {
+    std::mt19937 random(20240501);
+    const std::string alphabet = "abc  \r\nxyz";
+    for (int round = 0; round < 2000; ++round) {
+        std::string text(random() % 700, ' ');
+        for (char& c : text) {
+            c = alphabet[random() % alphabet.size()];
+        }
+        COutboxEntry entry = Entry(text);
+        entry.addBefore = std::string(random() % 150, '+');
+        entry.optimizeSplitting = random() % 2;
+        entry.enumerateSplitting = random() % 2;
+        std::vector<std::string> parts;
+        const int32_t count = SplitEntry(parts, entry);
+        if (count == kNoParts) {
+            continue;
+        }
+        ASSERT_EQ(count, static_cast<int32_t>(parts.size()));
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_LE(parts[i].size(), 160u) << "round " << round;
+            if (entry.enumerateSplitting && parts.size() > 1) {
+                const std::string number =
+                    std::to_string(i + 1) + "/" + std::to_string(parts.size()) + " ";
+                EXPECT_EQ(parts[i].compare(entry.addBefore.size(), number.size(), number), 0)
+                    << "round " << round << ": " << parts[i];
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace revovu
