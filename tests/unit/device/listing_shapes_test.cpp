@@ -259,7 +259,7 @@ TEST_F(Listing, OtherFormatListsNothing) {
         ASSERT_EQ(device_.SetMessageFormat(2), 1);
         EXPECT_EQ(device_.ListMessages(), 0);
     });
-    EXPECT_EQ(script_.Drain(std::chrono::milliseconds(100)), "AT+CMGF=2\r");
+    EXPECT_EQ(script_.Drain(std::chrono::milliseconds(100)), "");
 }
 
 }  // namespace

@@ -65,13 +65,13 @@ class ScriptedDevice {
         std::lock_guard lock(mutex_);
         return missing_;
     }
-    // Takes what the host wrote after the script, until quiet for the time given.
+    // What the host wrote after the script's last command, until quiet for the time given.
     std::string Drain(std::chrono::milliseconds quiet = std::chrono::milliseconds(200)) {
         Finish();
         std::string rest = pty_.ReceiveUntil(std::string(1, '\0'), quiet);
         std::lock_guard lock(mutex_);
         received_ += rest;
-        return received_;
+        return rest;
     }
 
   private:
@@ -134,8 +134,8 @@ inline void UseShortTimings(TempRegistry& registry) {
     }
     registry.SetTiming("Command Timeout", 1000);
     registry.SetTiming("Model Timeout", 1500);
-    registry.SetTiming("PIN Timeout", 1500);
-    registry.SetTiming("PUK Timeout", 1500);
+    registry.SetTiming("PIN Timeout", 700);
+    registry.SetTiming("PUK Timeout", 700);
     registry.SetTiming("Prompt Timeout", 600);
     registry.SetTiming("Send Timeout", 1500);
     registry.SetTiming("Send Error Line Timeout", 600);

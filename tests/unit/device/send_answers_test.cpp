@@ -168,7 +168,7 @@ TEST_F(Send, RefusedInputSendsNothing) {
                 << c.name;
             EXPECT_EQ(reference, -1) << c.name;
         });
-        EXPECT_EQ(script_.Drain(std::chrono::milliseconds(100)), command) << c.name;
+        EXPECT_EQ(script_.Drain(std::chrono::milliseconds(100)), "") << c.name;
     }
 }
 
@@ -177,7 +177,7 @@ TEST_F(Send, FormatOtherThanPduOrTextSendsNothing) {
         ASSERT_EQ(device_.SetMessageFormat(2), 1);
         EXPECT_EQ(device_.SendMessage("+123", "Hi"), 0);
     });
-    EXPECT_EQ(script_.Drain(std::chrono::milliseconds(100)), "AT+CMGF=2\r");
+    EXPECT_EQ(script_.Drain(std::chrono::milliseconds(100)), "");
 }
 
 }  // namespace
