@@ -44,7 +44,9 @@ class SerialSim : public ::testing::Test {
 
 TEST_F(SerialSim, ConnectTransactDisconnect) {
     ConnectPort();
-    EXPECT_EQ(Transact("AT\r"), "AT\r\r\nOK\r\n");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Transact("AT\r", 5000), "AT\r\r\nOK\r\n");
+    EXPECT_LT(Since(start), 2000ms) << "CR LF OK CR LF ends the wait at once";
     EXPECT_EQ(port_.Disconnect(), 1);
     EXPECT_EQ(port_.IsConnected(), 0);
 
