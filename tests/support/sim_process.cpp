@@ -93,17 +93,17 @@ SimProcess::SimProcess(std::vector<std::string> extraArgs, std::vector<nlohmann:
       link_(directory_ + "/tty"),
       record_(directory_ + "/record.jsonl"),
       control_(directory_ + "/control.sock") {
-    args_ = {Executable(), "--link", link_, "--record", record_, "--control", control_};
-    if (!inbox.empty()) {
-        std::string inboxFile = directory_ + "/inbox.jsonl";
-        std::ofstream out(inboxFile);
-        for (const auto& message : inbox) {
-            out << message.dump() << "\n";
-        }
-        args_.insert(args_.end(), {"--inbox", inboxFile});
-    }
-    args_.insert(args_.end(), extraArgs.begin(), extraArgs.end());
     try {
+        args_ = {Executable(), "--link", link_, "--record", record_, "--control", control_};
+        if (!inbox.empty()) {
+            std::string inboxFile = directory_ + "/inbox.jsonl";
+            std::ofstream out(inboxFile);
+            for (const auto& message : inbox) {
+                out << message.dump() << "\n";
+            }
+            args_.insert(args_.end(), {"--inbox", inboxFile});
+        }
+        args_.insert(args_.end(), extraArgs.begin(), extraArgs.end());
         Start();
     } catch (...) {
         std::filesystem::remove_all(directory_);
