@@ -212,11 +212,14 @@ void COutbox::SplitAndSend(COutboxEntry& entry, CPort& port) {
     const bool eightBit = (entry.options & kOptionHex) != 0;
     const bool flash = (entry.options & kOptionFlash) != 0;
     const bool notification = (entry.options & kOptionNotification) != 0;
+    const int32_t count = static_cast<int32_t>(parts.size());
     SendParts(
         entry, parts,
-        [&](const std::string& part, int32_t& errorCode) {
-            return port.SendMessage(entry.destination, part, nullptr, &errorCode, entry.smsc,
-                                    eightBit, flash, notification) == 1;
+        [&](int32_t number, const std::string& part, int32_t& errorCode) {
+            const bool sent = port.SendMessage(entry.destination, part, nullptr, &errorCode,
+                                               entry.smsc, eightBit, flash, notification) == 1;
+            owner_.OnPartTried(entry, number, count, sent);
+            return sent;
         },
         clock_);
 }

@@ -10,13 +10,13 @@ namespace {
 const TimingConstant kResendPause{"Resend Pause", 400};
 
 // The tries of one part; their number.
-int32_t TryPart(COutboxEntry& entry, const std::string& part, bool onlyPart, int32_t limit,
-                const PartSender& send, SpoolClock& clock) {
+int32_t TryPart(COutboxEntry& entry, int32_t number, const std::string& part, bool onlyPart,
+                int32_t limit, const PartSender& send, SpoolClock& clock) {
     int32_t tries = 0;
     while (tries <= limit) {
         ++tries;
         int32_t errorCode = -1;
-        if (send(part, errorCode)) {
+        if (send(number, part, errorCode)) {
             entry.lastActionTime = clock.Now();
             if (entry.status != kEntryFailed || onlyPart) {
                 entry.status = kEntrySent;
@@ -41,8 +41,9 @@ void SendParts(COutboxEntry& entry, const std::vector<std::string>& parts, const
                SpoolClock& clock) {
     const int32_t limit = TryLimit(entry.resendAttempts);
     int32_t tries = 0;
-    for (const std::string& part : parts) {
-        tries = TryPart(entry, part, parts.size() == 1, limit, send, clock);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        tries = TryPart(entry, static_cast<int32_t>(i + 1), parts[i], parts.size() == 1, limit,
+                        send, clock);
     }
     entry.resendAttempts = tries;
     if (entry.status == kEntrySending) {

@@ -14,9 +14,9 @@ namespace revovu {
 
 inline constexpr int32_t kMaxTryLimit = 10;
 
-// One try of one part: true when the device took it; else errorCode holds the device's
-// "+CMS ERROR:" number, or -1 when it gave none.
-using PartSender = std::function<bool(const std::string& part, int32_t& errorCode)>;
+// One try of the part with that number (from 1): true when the device took it; else
+// errorCode holds the device's "+CMS ERROR:" number, or -1 when it gave none.
+using PartSender = std::function<bool(int32_t number, const std::string& part, int32_t& errorCode)>;
 
 // The resend attempts, at most kMaxTryLimit: a part is tried at most this plus one times.
 int32_t TryLimit(int32_t resendAttempts);

@@ -16,9 +16,11 @@ struct Script {
     std::vector<bool> answers;  // try by try; tries beyond the list fail
     int32_t errorCode = 500;
     std::vector<std::string> tried;
+    std::vector<int32_t> numbers;
 
     PartSender Sender() {
-        return [this](const std::string& part, int32_t& errorCode) {
+        return [this](int32_t number, const std::string& part, int32_t& errorCode) {
+            numbers.push_back(number);
             const size_t n = tried.size();
             tried.push_back(part);
             const bool sent = n < answers.size() && answers[n];
@@ -96,6 +98,7 @@ TEST_F(PartSending, PartsGoInOrderAndAFailedPartIsTriedAgainFirst) {
     COutboxEntry entry = Entry(2);
     SendParts(entry, {"one", "two", "three"}, script.Sender(), clock_);
     EXPECT_EQ(script.tried, (std::vector<std::string>{"one", "two", "two", "three"}));
+    EXPECT_EQ(script.numbers, (std::vector<int32_t>{1, 2, 2, 3}));
 }
 
 TEST_F(PartSending, ProtocolResultKeepsTheLastErrorAndTimeEveryTry) {
