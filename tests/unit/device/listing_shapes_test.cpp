@@ -90,13 +90,7 @@ TEST_P(TextListing, GivesEveryRecordWithItsOwnText) {
     ExpectListed(device_, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, TextListing,
-                         ::testing::Combine(::testing::ValuesIn(kTextCases),
-                                            ::testing::Values(Pace::Whole, Pace::ByteByByte)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    PaceName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, TextListing, InBothPaces(kTextCases), PacedCaseName());
 
 using Listing = ScriptedDeviceTest;
 

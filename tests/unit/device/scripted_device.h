@@ -29,6 +29,19 @@ inline const char* PaceName(Pace pace) {
     return pace == Pace::Whole ? "Whole" : "ByteByByte";
 }
 
+// Every case of a table in both paces, named after the case's name and the pace.
+template <class Case, size_t N>
+auto InBothPaces(const Case (&cases)[N]) {
+    return ::testing::Combine(::testing::ValuesIn(cases),
+                              ::testing::Values(Pace::Whole, Pace::ByteByByte));
+}
+struct PacedCaseName {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        return std::string(std::get<0>(info.param).name) + "_" + PaceName(std::get<1>(info.param));
+    }
+};
+
 class ScriptedDevice {
   public:
     explicit ScriptedDevice(PtyPair& pty) : pty_(pty) {}

@@ -49,13 +49,7 @@ TEST_P(SendAnswer, GivesResultAndOutValues) {
     EXPECT_EQ(errorCode, c.errorCode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, SendAnswer,
-                         ::testing::Combine(::testing::ValuesIn(kSendCases),
-                                            ::testing::Values(Pace::Whole, Pace::ByteByByte)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    PaceName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Answers, SendAnswer, InBothPaces(kSendCases), PacedCaseName());
 
 using Send = ScriptedDeviceTest;
 

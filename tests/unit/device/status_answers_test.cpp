@@ -124,13 +124,7 @@ TEST_P(StatusAnswer, GivesTheDocumentedValue) {
     EXPECT_EQ(got, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, StatusAnswer,
-                         ::testing::Combine(::testing::ValuesIn(kCases),
-                                            ::testing::Values(Pace::Whole, Pace::ByteByByte)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    PaceName(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(Answers, StatusAnswer, InBothPaces(kCases), PacedCaseName());
 
 }  // namespace
 }  // namespace revovu::test
