@@ -185,6 +185,9 @@ bool SerialLine::PrepareWakeup() {
 
 bool SerialLine::Open(const std::string& path) {
     Close();
+    if (path.find('\0') != std::string::npos) {
+        return false;  // would open a shorter path than the one named
+    }
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return false;

@@ -45,8 +45,10 @@ TEST(SerialLine, OpensOnlyTerminals) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "file") << "not a tty";
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    test::PtyPair pty;  // a live terminal, named with a NUL and more after it
     for (std::string path : {(dir / "missing").string(), dir.string(), (dir / "file").string(),
-                             (dir / "fifo").string(), std::string("/dev/null"), std::string()}) {
+                             (dir / "fifo").string(), std::string("/dev/null"), std::string(),
+                             pty.slavePath() + std::string("\0x", 2)}) {
         SerialLine line;
         EXPECT_FALSE(line.Open(path)) << path;
         EXPECT_FALSE(line.IsOpen()) << path;
