@@ -227,6 +227,13 @@ TEST_P(PinMasking, KeepsPinsOutOfTheLog) {
     for (const std::string& secret : GetParam().secrets) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
     }
+    // Pieces of the echo would show the PIN in parts, one per line.
+    size_t pinCommand = log.find(Line("Write", GetParam().logged));
+    size_t nextCommand = log.find(Line("Write", "AT\r"), pinCommand);
+    ASSERT_NE(nextCommand, std::string::npos) << log;
+    EXPECT_EQ(log.substr(pinCommand, nextCommand - pinCommand).find("ReadBlock("),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find(LineStart("ReadBlock", "AT\r")), std::string::npos)
         << "chunks are logged again after the PIN command\n"
         << log;
