@@ -1,7 +1,7 @@
 // A device the test scripts on the master side of a pseudo-terminal: it waits for each command
 // the host is to write and answers it with the exact bytes a real phone sends, whole or one
-// byte at a time (devices split their answers anywhere). Also a CGsmDevice whose port hooks
-// the test sets, and a fixture with short timings.
+// byte at a time (devices split their answers anywhere), and a fixture that connects a device
+// to it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "../serial/pty_pair.h"
-#include "device/gsm_device.h"
-#include "temp_registry.h"
+#include "hooked_device.h"
 
 namespace revovu::test {
 
@@ -121,39 +120,6 @@ class ScriptedDevice {
     std::string received_;
     std::string missing_;
 };
-
-// A device with the port object's hooks answered by the test.
-class HookedDevice : public CGsmDevice {
-  public:
-    ~HookedDevice() override { Disconnect(); }
-
-    std::string pduNoSmscList;
-    std::string cpinNoQuoteList;
-    std::string initText;
-    std::vector<bool> states;  // every MarkPortState, in order
-
-  protected:
-    std::string ModelList(int which) override {
-        return which == kModelsPduNoSmsc ? pduNoSmscList : cpinNoQuoteList;
-    }
-    std::string InitText() const override { return initText; }
-    void MarkPortState(bool ready) override { states.push_back(ready); }
-};
-
-// Short timings, so that a silent device costs a fraction of a second.
-inline void UseShortTimings(TempRegistry& registry) {
-    for (const char* settle : {"DTR Settle", "Disconnect Settle", "Prompt Delay", "Send Settle"}) {
-        registry.SetTiming(settle, 0);
-    }
-    registry.SetTiming("Command Timeout", 1000);
-    registry.SetTiming("Model Timeout", 1500);
-    registry.SetTiming("PIN Timeout", 700);
-    registry.SetTiming("PUK Timeout", 700);
-    registry.SetTiming("Prompt Timeout", 600);
-    registry.SetTiming("Send Timeout", 1500);
-    registry.SetTiming("Send Error Line Timeout", 600);
-    registry.SetTiming("List Timeout", 1500);
-}
 
 class ScriptedDeviceTest : public ::testing::Test {
   protected:
