@@ -14,30 +14,30 @@ namespace {
 constexpr std::string_view kInternationalType = "145";
 constexpr std::string_view kUnknownType = "129";
 
-// The quoted items of a test-command answer ("+CPBS: (\"SM\",\"FD\")"), each followed by "|".
-// nullopt without the prefix or without a CR after it.
-std::optional<std::pair<int, std::string>> QuotedList(std::string_view response,
-                                                      std::string_view prefix) {
+// The quoted items of a test-command answer ("+CPBS: (\"SM\",\"FD\")"), each followed by "|",
+// into list; their count. -1 with the list untouched without the prefix or a CR after it.
+int TakeQuotedList(std::string_view response, std::string_view prefix, std::string& list) {
     std::optional<std::string_view> values = at::AfterPrefix(response, prefix);
     if (!values) {
-        return std::nullopt;
+        return -1;
     }
     std::optional<std::string_view> line = at::FieldReader(*values).UpTo('\r');
     if (!line) {
-        return std::nullopt;
+        return -1;
     }
     int count = 0;
-    std::string list;
+    std::string items;
     at::FieldReader reader(*line);
     while (reader.SkipPast('"')) {
         std::optional<std::string_view> item = reader.UpTo('"');
         if (!item) {
             break;  // an item that is never closed is not taken
         }
-        list += std::string(*item) + "|";
+        items += std::string(*item) + "|";
         ++count;
     }
-    return std::pair{count, std::move(list)};
+    list = std::move(items);
+    return count;
 }
 
 std::optional<int32_t> DigitsValue(std::string_view text) {
@@ -54,12 +54,7 @@ std::string_view TypeOfNumber(std::string_view number) {
 }  // namespace
 
 int CGsmDevice::GetPhonebookStorages(std::string& list) {
-    auto items = QuotedList(Transact("AT+CPBS=?\r"), "+CPBS:");
-    if (!items) {
-        return -1;
-    }
-    list = std::move(items->second);
-    return items->first;
+    return TakeQuotedList(Transact("AT+CPBS=?\r"), "+CPBS:", list);
 }
 
 int CGsmDevice::SetPhonebookStorage(std::string_view name) {
@@ -209,12 +204,7 @@ int32_t CGsmDevice::FindFreePhonebookIndex() {
 }
 
 int CGsmDevice::GetCharacterSets(std::string& list) {
-    auto items = QuotedList(Transact("AT+CSCS=?\r"), "+CSCS:");
-    if (!items) {
-        return -1;
-    }
-    list = std::move(items->second);
-    return items->first;
+    return TakeQuotedList(Transact("AT+CSCS=?\r"), "+CSCS:", list);
 }
 
 int CGsmDevice::SetCharacterSet(std::string_view name) {

@@ -1,0 +1,292 @@
+// The revovu device command, as built, against revovu-sim: what it prints, what reaches the
+// device, and its exit status for success (0), a failed operation (1) and bad usage (2).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "pdu/pdu_codec.h"
+#include "platform/registry.h"
+#include "platform/timing.h"
+#include "run_program.h"
+#include "sim_process.h"
+#include "temp_registry.h"
+
+namespace revovu::test {
+namespace {
+
+using nlohmann::json;
+using Args = std::vector<std::string>;
+
+std::string Revovu() {
+    return std::string(std::getenv("REVOVU_BINARY_DIR")) + "/tools/cli/revovu";
+}
+
+size_t Lines(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class DeviceCommand : public ::testing::Test {
+  protected:
+    explicit DeviceCommand(std::vector<std::string> simArgs = {}, std::vector<json> inbox = {})
+        : sim_(std::move(simArgs), std::move(inbox)) {
+        registry_.SetTiming("DTR Settle", 0);
+        registry_.SetTiming("Disconnect Settle", 0);
+        registry_.SetTiming("Prompt Delay", 0);
+        registry_.SetTiming("Send Settle", 0);
+    }
+
+    ProgramResult Run(const Args& args) {
+        Args argv = {Revovu(), "device", "--port", sim_.port()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunProgram(argv, std::chrono::seconds(30));
+    }
+    // Runs with stdin taken from a file holding input.
+    ProgramResult RunWithInput(const std::string& input, const Args& args) {
+        std::string file = registry_.dir() + "/stdin";
+        std::ofstream(file) << input;
+        Args argv = {"/bin/sh", "-c",     "f=$1; shift; exec \"$@\" < \"$f\"",
+                     "sh",      file,     Revovu(),
+                     "device",  "--port", sim_.port()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunProgram(argv, std::chrono::seconds(30));
+    }
+    bool SentAny(const std::string& prefix) const {
+        for (const std::string& command : sim_.Commands()) {
+            if (command.starts_with(prefix)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    TempRegistry registry_;
+    SimProcess sim_;
+};
+
+TEST_F(DeviceCommand, InfoNamesTheDevice) {
+    ProgramResult result = Run({"info", "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    json info = json::parse(result.output);
+    EXPECT_EQ(info["manufacturer"], "Revovu");
+    EXPECT_EQ(info["model"], "RS-100");
+    EXPECT_EQ(info["operator"], "Revovu Net");
+    EXPECT_EQ(info["signal"], 21);
+    EXPECT_EQ(info["service_centre"], "+491710760000");
+    EXPECT_EQ(info["pin_state"], "READY");
+    EXPECT_TRUE(info["message_format"] == "pdu" || info["message_format"] == "text");
+    EXPECT_EQ(info["character_set"], "GSM");
+
+    result = Run({"info"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("model:          RS-100\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("PIN state:      READY\n"), std::string::npos);
+}
+
+TEST_F(DeviceCommand, SendsInEachMode) {
+    struct Case {
+        Args flags;
+        const char* text;  // text mode passes it in the device's set: plain ASCII here
+        const char* mode;
+        bool flash;
+    };
+    const Case cases[] = {{{}, "Grüße €", "pdu", false},
+                          {{"--pdu"}, "Grüße €", "pdu", false},
+                          {{"--flash"}, "Grüße €", "pdu", true},
+                          {{"--text-mode"}, "Hello, world", "text", false}};
+    for (const Case& c : cases) {
+        Args args = {"send", "--to", "+4917012345", "--text", c.text};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        ProgramResult result = Run(args);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(Lines(result.output), 1u);
+        EXPECT_NE(result.output.find("sent to +4917012345, reference "), std::string::npos);
+        json submit = sim_.Submits().back();
+        ASSERT_EQ(submit["mode"], c.mode) << c.text;
+        if (submit["mode"] == "text") {
+            EXPECT_EQ(submit["decoded"], c.text);
+            EXPECT_EQ(submit["da"], "+4917012345");
+            continue;
+        }
+        CPduCodec codec;
+        ASSERT_EQ(codec.Decode(submit["pdu"].get<std::string>(), true), 1);
+        EXPECT_EQ(codec.address, "+4917012345");
+        // The euro sign has no place in the GSM default alphabet's basic table.
+        EXPECT_EQ(codec.text,
+                  "Gr\xFC\xDF"
+                  "e  ");
+        EXPECT_EQ((codec.dataCoding & 0x13) == 0x10, c.flash) << "class 0 for a flash";
+    }
+}
+
+class FailingSubmits : public DeviceCommand {
+  protected:
+    FailingSubmits() : DeviceCommand({"--fail-submits", "1", "--fail-code", "38"}) {}
+};
+
+TEST_F(FailingSubmits, ARefusedMessageNamesTheError) {
+    ProgramResult result = Run({"send", "--to", "123", "--text", "x"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "revovu: the message was refused: +CMS ERROR: 38\n");
+}
+
+// "Hallo äöü" from +4930111 as a DELIVER PDU (the sim lists it in PDU mode only), and a text
+// in text form (listed in text mode only).
+const char* kHalloPdu = "0791947101670000040791940311F100004250102103008009C8309BFD06EDF97E";
+
+class StoredMessages : public DeviceCommand {
+  protected:
+    StoredMessages()
+        : DeviceCommand({}, {{{"pdu", kHalloPdu}}, {{"from", "+4930222"}, {"text", "Second"}}}) {}
+};
+
+TEST_F(StoredMessages, ListInEachModeAndDelete) {
+    ProgramResult result = Run({"list", "--json", "--pdu"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    json list = json::parse(result.output);
+    ASSERT_EQ(list.size(), 1u) << list;
+    EXPECT_EQ(list[0]["from"], "+4930111");
+    EXPECT_EQ(list[0]["text"], "Hallo äöü");
+    EXPECT_EQ(list[0]["time"], "2024-05-01 12:30:00 +02:00");
+    EXPECT_EQ(list[0]["service_centre"], "+491710760000");
+    int pduIndex = list[0]["index"];
+
+    result = Run({"list", "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    list = json::parse(result.output);
+    ASSERT_EQ(list.size(), 1u) << list;
+    EXPECT_EQ(list[0]["from"], "+4930222");
+    EXPECT_EQ(list[0]["text"], "Second");
+
+    result = Run({"delete", std::to_string(pduIndex)});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(Run({"list", "--pdu"}).output, "no messages\n");
+    EXPECT_NE(Run({"list", "--text-mode"}).output.find("Second"), std::string::npos);
+}
+
+TEST_F(DeviceCommand, PhonebookWriteListDelete) {
+    ProgramResult result = Run({"phonebook", "write", "--number", "+4930123", "--text", "Müller"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "written to place 1\n");
+    result = Run({"phonebook", "write", "--number", "110", "--text", "Police", "--index", "7"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+
+    result = Run({"phonebook", "list", "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    json book = json::parse(result.output);
+    EXPECT_EQ(book["storage"], "SM");
+    EXPECT_EQ(book["last"], 250);
+    EXPECT_EQ(book["entries"], json::parse(R"([{"index": 1, "number": "+4930123", "text": "Müller"},
+                                               {"index": 7, "number": "110", "text": "Police"}])"));
+
+    result = Run({"phonebook", "delete", "7"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    result = Run({"phonebook", "list"});
+    EXPECT_EQ(result.output, "1  +4930123  Müller\n");
+    result = Run({"phonebook", "--storage", "XX", "list"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "revovu: the device has no phonebook XX\n");
+}
+
+TEST_F(DeviceCommand, BadUsageIsOneLineAndSendsNothingItShouldNot) {
+    const Args cases[] = {
+        {"send", "--text", "x"},
+        {"send", "--to", "12;3", "--text", "x"},
+        {"send", "--to", "123\r", "--text", "x"},
+        {"send", "--to", "123", "--text", std::string(161, 'a')},
+        {"send", "--to", "123", "--text", ""},
+        {"send", "--to", "123", "--text", "x", "--flash", "--text-mode"},
+        {"send", "--to", "123", "--text", "x", "--pdu", "--text-mode"},
+        {"phonebook", "write", "--number", "12\"3", "--text", "x"},
+        {"phonebook", "write", "--number", "123", "--text", "a\"b"},
+        {"phonebook", "write", "--number", "123", "--text", "a\rAT+CPBW=2"},
+        {"phonebook", "delete", "-1"},
+        {"delete", "one"},
+        {"list", "--pdu", "--text-mode"},
+        {"reboot"},
+        {},
+    };
+    for (const Args& args : cases) {
+        ProgramResult result = Run(args);
+        std::string shown = args.empty() ? "(nothing)" : args[0] + " " + args.back();
+        EXPECT_EQ(result.exitCode, 2) << shown << ": " << result.output;
+        EXPECT_EQ(Lines(result.output), 1u) << shown << ": " << result.output;
+    }
+    EXPECT_FALSE(SentAny("AT+CMGS")) << "nothing was sent";
+    EXPECT_FALSE(SentAny("AT+CPBW"));
+    ProgramResult noPort = RunProgram({Revovu(), "device", "info"});
+    EXPECT_EQ(noPort.exitCode, 2) << noPort.output;
+}
+
+TEST_F(DeviceCommand, AMissingPortIsAFailedOperation) {
+    ProgramResult result =
+        RunProgram({Revovu(), "device", "--port", registry_.dir() + "/no-such-line", "info"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(Lines(result.output), 1u) << result.output;
+    EXPECT_NE(result.output.find("cannot open"), std::string::npos) << result.output;
+}
+
+class LockedSim : public DeviceCommand {
+  protected:
+    LockedSim() : DeviceCommand({"--pin", "4711"}) {
+        registry_.SetTiming("Command Timeout", 500);  // "+CME ERROR: 11" is no final result
+        logPath_ = registry_.dir() + "/com.log";
+        // A configured port brings its COM log.
+        reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + sim_.port())
+            ->WriteString("COM Log-File", logPath_);
+    }
+    std::string ComLog() const {
+        std::ifstream in(logPath_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string logPath_;
+};
+
+TEST_F(LockedSim, EnterPinFromStdin) {
+    ProgramResult result = Run({"pin-state"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, "SIM PIN\n");
+
+    result = Run({"list"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(Lines(result.output), 1u) << result.output;
+    EXPECT_NE(result.output.find("enter-pin"), std::string::npos) << result.output;
+
+    struct Case {
+        std::string input;
+        int exitCode;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"", 2, "revovu: no PIN was given\n"},
+        {"12ab\n", 2, "revovu: a PIN is 4 to 8 digits\n"},
+        {"123\n", 2, "revovu: a PIN is 4 to 8 digits\n"},
+        {"1111\n", 1, "revovu: the device refused the PIN\n"},
+        {"4711\n", 0, "PIN accepted\n"},
+        {"4711\n", 0, "the SIM needs no PIN\n"},
+    };
+    for (const Case& c : cases) {
+        result = RunWithInput(c.input, {"enter-pin"});
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.input;
+        EXPECT_EQ(result.output, c.output) << c.input;
+    }
+    EXPECT_EQ(Run({"pin-state"}).output, "READY\n");
+    // Only the two 4-digit PINs reached the device; neither shows in the log.
+    std::vector<std::string> pins;
+    for (const std::string& command : sim_.Commands()) {
+        if (command.starts_with("AT+CPIN=")) {
+            pins.push_back(command);
+        }
+    }
+    EXPECT_EQ(pins, (std::vector<std::string>{"AT+CPIN=\"1111\"", "AT+CPIN=\"4711\""}));
+    std::string log = ComLog();
+    EXPECT_NE(log.find("AT+CPIN="), std::string::npos) << log;
+    EXPECT_EQ(log.find("4711"), std::string::npos);
+    EXPECT_EQ(log.find("1111"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace revovu::test
