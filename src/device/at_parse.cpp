@@ -33,11 +33,11 @@ bool HasOk(std::string_view response) {
 
 std::optional<std::string_view> AfterPrefix(std::string_view text, std::string_view prefix,
                                             size_t skip) {
-    size_t at = text.find(prefix);
-    if (at == std::string_view::npos) {
+    size_t found = text.find(prefix);
+    if (found == std::string_view::npos) {
         return std::nullopt;
     }
-    return text.substr(std::min(at + skip, text.size()));
+    return text.substr(std::min(found + skip, text.size()));
 }
 
 std::string_view TrimLeft(std::string_view text) {
@@ -121,12 +121,12 @@ std::optional<std::string_view> FieldReader::UpTo(char separator) {
 }
 
 std::optional<std::string_view> FieldReader::UpTo(std::string_view separator) {
-    size_t at = text_.find(separator, position_);
-    if (at == std::string_view::npos) {
+    size_t found = text_.find(separator, position_);
+    if (found == std::string_view::npos) {
         return std::nullopt;
     }
-    std::string_view field = text_.substr(position_, at - position_);
-    position_ = at + separator.size();
+    std::string_view field = text_.substr(position_, found - position_);
+    position_ = found + separator.size();
     return field;
 }
 

@@ -27,9 +27,9 @@ constexpr std::array<PinStateName, 5> kPinStates = {{
 
 // The state ends its line, or its quotes where the device quotes it (+CPIN: "SIM PIN").
 bool NamesState(std::string_view response, std::string_view name) {
-    for (size_t at = response.find(name); at != std::string_view::npos;
-         at = response.find(name, at + 1)) {
-        std::string_view after = response.substr(at + name.size());
+    for (size_t found = response.find(name); found != std::string_view::npos;
+         found = response.find(name, found + 1)) {
+        std::string_view after = response.substr(found + name.size());
         if (after.starts_with('\r') || after.starts_with("\"\r")) {
             return true;
         }

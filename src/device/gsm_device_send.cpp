@@ -38,13 +38,13 @@ int32_t LeadingNumber(std::string_view text) {
 
 SendOutcome ReadOutcome(std::string_view response) {
     SendOutcome outcome;
-    if (size_t at = response.find(kCmgsLine); at != std::string_view::npos) {
-        std::string_view rest = response.substr(at + kCmgsLine.size());
+    if (size_t found = response.find(kCmgsLine); found != std::string_view::npos) {
+        std::string_view rest = response.substr(found + kCmgsLine.size());
         size_t end = rest.find('\r');
         outcome.completeLine = end != std::string_view::npos;
         outcome.value = LeadingNumber(rest.substr(0, end));
-    } else if (size_t at = response.find(kCmsErrorLine); at != std::string_view::npos) {
-        std::string_view rest = response.substr(at + kCmsErrorLine.size());
+    } else if (size_t found = response.find(kCmsErrorLine); found != std::string_view::npos) {
+        std::string_view rest = response.substr(found + kCmsErrorLine.size());
         outcome.failed = true;
         outcome.value = LeadingNumber(rest.substr(0, rest.find('\r')));
     }

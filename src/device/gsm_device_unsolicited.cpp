@@ -26,12 +26,12 @@ void CGsmDevice::OnReceive(std::string chunk) {
     LogReceived(chunk);
     unsolicitedBuffer_ += chunk;
     while (true) {
-        size_t at = unsolicitedBuffer_.find(kIndicationPrefix);
-        if (at == std::string::npos) {
+        size_t found = unsolicitedBuffer_.find(kIndicationPrefix);
+        if (found == std::string::npos) {
             unsolicitedBuffer_ = std::string(PossiblePrefixStart(unsolicitedBuffer_));
             return;
         }
-        unsolicitedBuffer_.erase(0, at);  // what came before is no indication
+        unsolicitedBuffer_.erase(0, found);  // what came before is no indication
         if (!TakeIndication()) {
             return;  // incomplete: wait for more
         }
