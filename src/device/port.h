@@ -22,6 +22,8 @@ class CPort : public CGsmDevice {
   public:
     CPort() = default;
     explicit CPort(std::string_view portName) : CGsmDevice(portName) {}
+    // The reader thread stops before any part of the object goes (it calls virtual functions).
+    ~CPort() override { Disconnect(); }
 
     // A name that would make another registry key ('\') or break the "Ports" list ('|') is no
     // port name; neither is an empty one.
