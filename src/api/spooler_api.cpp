@@ -21,68 +21,62 @@ int32_t RunningSpoolers(CComponent& component) {
            (component.outbox().Stopped() ? 0 : REVOVU_SPOOLER_OUTBOX);
 }
 
+// The frame of the functions that take a spooler bit set: the checks, then act on the
+// component with the bits given; its result is returned.
+template <typename Act>
+int32_t WithSpoolers(int32_t* spoolers, Act act) {
+    CComponent* component = nullptr;
+    if (int32_t status = Initialised(component); status != REVOVU_OK) {
+        return status;
+    }
+    if (spoolers == nullptr) {
+        return REVOVU_MISSING_POINTER;
+    }
+    return act(*component, *spoolers);
+}
+
+// Acts on the inbox spooler for bit 1 and on the outbox spooler for bit 2.
+template <typename Act>
+void ForSpoolers(CComponent& component, int32_t bits, Act act) {
+    if (bits & REVOVU_SPOOLER_INBOX) {
+        act(component.inbox());
+    }
+    if (bits & REVOVU_SPOOLER_OUTBOX) {
+        act(component.outbox());
+    }
+}
+
 }  // namespace
 
 extern "C" {
 
 int32_t PVSpoolerStart(int32_t* spoolers) {
-    CComponent* component = nullptr;
-    if (int32_t status = Initialised(component); status != REVOVU_OK) {
-        return status;
-    }
-    if (spoolers == nullptr) {
-        return REVOVU_MISSING_POINTER;
-    }
-    if (!component->ports().AnyPortAnswering()) {
-        component->inbox().Stop();
-        component->outbox().Stop();
-        return REVOVU_FAILED;
-    }
-    if (*spoolers & REVOVU_SPOOLER_INBOX) {
-        component->inbox().Start();
-    }
-    if (*spoolers & REVOVU_SPOOLER_OUTBOX) {
-        component->outbox().Start();
-    }
-    *spoolers = RunningSpoolers(*component);
-    return REVOVU_OK;
+    return WithSpoolers(spoolers, [](CComponent& component, int32_t& bits) {
+        if (!component.ports().AnyPortAnswering()) {
+            component.inbox().Stop();
+            component.outbox().Stop();
+            return REVOVU_FAILED;
+        }
+        ForSpoolers(component, bits, [](auto& spooler) { spooler.Start(); });
+        bits = RunningSpoolers(component);
+        return REVOVU_OK;
+    });
 }
 
 int32_t PVSpoolerStop(int32_t* spoolers) {
-    CComponent* component = nullptr;
-    if (int32_t status = Initialised(component); status != REVOVU_OK) {
-        return status;
-    }
-    if (spoolers == nullptr) {
-        return REVOVU_MISSING_POINTER;
-    }
-    if (*spoolers & REVOVU_SPOOLER_INBOX) {
-        component->inbox().Stop();
-    }
-    if (*spoolers & REVOVU_SPOOLER_OUTBOX) {
-        component->outbox().Stop();
-    }
-    *spoolers = RunningSpoolers(*component);
-    return REVOVU_OK;
+    return WithSpoolers(spoolers, [](CComponent& component, int32_t& bits) {
+        ForSpoolers(component, bits, [](auto& spooler) { spooler.Stop(); });
+        bits = RunningSpoolers(component);
+        return REVOVU_OK;
+    });
 }
 
 int32_t PVSpoolerTransmitNow(int32_t* spoolers) {
-    CComponent* component = nullptr;
-    if (int32_t status = Initialised(component); status != REVOVU_OK) {
-        return status;
-    }
-    if (spoolers == nullptr) {
-        return REVOVU_MISSING_POINTER;
-    }
-    const int32_t asked = *spoolers;
-    if (asked & REVOVU_SPOOLER_INBOX) {
-        component->inbox().RunNow();
-    }
-    if (asked & REVOVU_SPOOLER_OUTBOX) {
-        component->outbox().RunNow();
-    }
-    *spoolers = asked & (REVOVU_SPOOLER_INBOX | REVOVU_SPOOLER_OUTBOX);
-    return REVOVU_OK;
+    return WithSpoolers(spoolers, [](CComponent& component, int32_t& bits) {
+        ForSpoolers(component, bits, [](auto& spooler) { spooler.RunNow(); });
+        bits &= REVOVU_SPOOLER_INBOX | REVOVU_SPOOLER_OUTBOX;  // those acted on
+        return REVOVU_OK;
+    });
 }
 
 int32_t PVSpoolerGetStatus(int32_t type, int32_t* status, int32_t* messageType, int32_t* count) {

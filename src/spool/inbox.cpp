@@ -42,36 +42,29 @@ std::vector<StoredMessage> ReadStore(CPort& port) {
 }  // namespace
 
 CInbox::CInbox(CSpoolerBase& owner, CPortList& ports, SpoolClock& clock)
-    : owner_(owner),
-      ports_(ports),
-      thread_(
+    : CSpoolerControl(
           clock, [this] { Poll(); },
           [this]() -> std::optional<std::chrono::milliseconds> {
               // An interval of 0 would poll without pause.
               const uint32_t seconds = interval_.load();
               return std::chrono::seconds(seconds != 0 ? seconds : kDefaultInboxInterval);
-          }) {}
+          }),
+      owner_(owner),
+      ports_(ports) {}
 
 CInbox::~CInbox() {
     thread_.End();
 }
 
 void CInbox::Start() {
-    active_ = 1;
-    if (thread_.Stopped()) {
-        thread_.SetStopped(false);
-        thread_.Wake();
+    if (Resume()) {
+        thread_.Wake();  // the first poll one interval from now
     }
 }
 
 void CInbox::Stop() {
-    active_ = 0;
-    thread_.SetStopped(true);
+    Halt();
     thread_.Wake();
-}
-
-void CInbox::RunNow() {
-    thread_.RunNow();
 }
 
 void CInbox::SetInterval(uint32_t seconds) {

@@ -8,7 +8,7 @@
 
 #include "device/stored_message.h"
 #include "spool/spool_clock.h"
-#include "spool/spooler_thread.h"
+#include "spool/spooler_control.h"
 
 namespace revovu {
 
@@ -18,7 +18,7 @@ class CSpoolerBase;
 // The interval when none is set.
 inline constexpr uint32_t kDefaultInboxInterval = 20;
 
-class CInbox {
+class CInbox : public CSpoolerControl {
   public:
     CInbox(CSpoolerBase& owner, CPortList& ports, SpoolClock& clock);
     CInbox(const CInbox&) = delete;
@@ -28,10 +28,6 @@ class CInbox {
     // The first poll follows one interval after starting.
     void Start();
     void Stop();
-    void RunNow();
-    bool Stopped() const { return thread_.Stopped(); }
-    bool CreateThread() { return thread_.Create(); }
-    void EndThread() { thread_.End(); }
 
     // The running thread waits the new interval from now on.
     void SetInterval(uint32_t seconds);
@@ -39,9 +35,6 @@ class CInbox {
     // The "Inbox Replace CR LF" setting.
     void SetReplaceCrLf(bool replace) { replaceCrLf_ = replace; }
     bool ReplaceCrLf() const { return replaceCrLf_.load(); }
-    // The "Inbox Active" setting; set by Start, cleared by Stop.
-    int32_t Active() const { return active_.load(); }
-    void SetActive(int32_t active) { active_ = active; }
 
     // Reports the messages of every usable port in list order and ascending store index,
     // deleting each one the host took before the next is reported; the number deleted.
@@ -57,8 +50,6 @@ class CInbox {
     CPortList& ports_;
     std::atomic<uint32_t> interval_{0};
     std::atomic<bool> replaceCrLf_{false};
-    std::atomic<int32_t> active_{0};
-    SpoolerThread thread_;
 };
 
 }  // namespace revovu

@@ -28,11 +28,7 @@ void StoreOutboxIndex(int32_t identifier) {
 }  // namespace
 
 COutbox::COutbox(CSpoolerBase& owner, CPortList& ports, CNbsHeader& nbs, SpoolClock& clock)
-    : owner_(owner),
-      ports_(ports),
-      nbs_(nbs),
-      clock_(clock),
-      thread_(
+    : CSpoolerControl(
           clock, [this] { Pass(); },
           [this]() -> std::optional<std::chrono::milliseconds> {
               const uint32_t seconds = wakeUpSeconds_.load();
@@ -40,7 +36,11 @@ COutbox::COutbox(CSpoolerBase& owner, CPortList& ports, CNbsHeader& nbs, SpoolCl
                   return std::nullopt;
               }
               return std::chrono::seconds(seconds);
-          }) {}
+          }),
+      owner_(owner),
+      ports_(ports),
+      nbs_(nbs),
+      clock_(clock) {}
 
 COutbox::~COutbox() {
     thread_.End();
@@ -59,12 +59,37 @@ void COutbox::SetNextIdentifier(int32_t identifier) {
 // The counter wraps to 1 before it reaches the largest identifier; a counter read as zero or
 // negative starts again at 1, so every identifier handed out is positive.
 int32_t COutbox::TakeIdentifier() {
-    std::lock_guard lock(idMutex_);
-    const int64_t next = static_cast<int64_t>(nextId_) + 1;
-    nextId_ =
-        (next < 1 || next >= std::numeric_limits<int32_t>::max()) ? 1 : static_cast<int32_t>(next);
-    StoreOutboxIndex(nextId_);
-    return nextId_;
+    int32_t identifier = 0;
+    uint64_t ticket = 0;
+    {
+        std::lock_guard lock(idMutex_);
+        const int64_t next = static_cast<int64_t>(nextId_) + 1;
+        nextId_ = (next < 1 || next >= std::numeric_limits<int32_t>::max())
+                      ? 1
+                      : static_cast<int32_t>(next);
+        identifier = nextId_;
+        ticket = ++identifiersHandedOut_;
+    }
+    StoreCounter(ticket);
+    return identifier;
+}
+
+// A write to the store takes milliseconds: one write stores the counter for every queuer
+// that waited for it, and the value stored is always the latest.
+void COutbox::StoreCounter(uint64_t ticket) {
+    std::lock_guard store(storeMutex_);
+    if (storedTicket_ >= ticket) {
+        return;
+    }
+    int32_t latest = 0;
+    uint64_t latestTicket = 0;
+    {
+        std::lock_guard lock(idMutex_);
+        latest = nextId_;
+        latestTicket = identifiersHandedOut_;
+    }
+    StoreOutboxIndex(latest);
+    storedTicket_ = latestTicket;
 }
 
 int32_t COutbox::Queue(const COutboxEntry* given) {
@@ -122,22 +147,15 @@ int32_t COutbox::WaitingCount() {
 }
 
 void COutbox::Start() {
-    active_ = 1;
-    if (thread_.Stopped()) {
-        thread_.SetStopped(false);
+    if (Resume()) {
         wakeUpSeconds_ = 0;  // a pass follows at once
         thread_.Wake();
     }
 }
 
 void COutbox::Stop() {
-    active_ = 0;
+    Halt();
     wakeUpSeconds_ = kNoWakeUp;
-    thread_.SetStopped(true);
-    thread_.RunNow();
-}
-
-void COutbox::RunNow() {
     thread_.RunNow();
 }
 

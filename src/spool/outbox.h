@@ -11,7 +11,7 @@
 
 #include "spool/outbox_entry.h"
 #include "spool/spool_clock.h"
-#include "spool/spooler_thread.h"
+#include "spool/spooler_control.h"
 
 namespace revovu {
 
@@ -25,7 +25,7 @@ inline constexpr uint32_t kNoWakeUp = 0xFFFFFFFF;
 // The spooler looks at the queue at least once a day.
 inline constexpr uint32_t kMaxWakeUpSeconds = 86400;
 
-class COutbox {
+class COutbox : public CSpoolerControl {
   public:
     // The owner's notification slots report every entry; ports send them.
     COutbox(CSpoolerBase& owner, CPortList& ports, CNbsHeader& nbs, SpoolClock& clock);
@@ -43,14 +43,7 @@ class COutbox {
 
     void Start();
     void Stop();
-    void RunNow();
-    bool Stopped() const { return thread_.Stopped(); }
-    bool CreateThread() { return thread_.Create(); }
-    void EndThread() { thread_.End(); }
 
-    // The "Outbox Active" setting; set by Start, cleared by Stop.
-    int32_t Active() const { return active_.load(); }
-    void SetActive(int32_t active) { active_ = active; }
     // The last identifier handed out.
     int32_t NextIdentifier() const;
     void SetNextIdentifier(int32_t identifier);
@@ -65,6 +58,7 @@ class COutbox {
   private:
     using EntryQueue = std::list<COutboxEntry>;
     int32_t TakeIdentifier();
+    void StoreCounter(uint64_t ticket);
     void LowerWakeUp(const COutboxEntry& entry, const OleDate& now);
     void SplitAndSend(COutboxEntry& entry, CPort& port);
     int32_t Split(std::vector<std::string>& parts, const COutboxEntry& entry);
@@ -76,14 +70,15 @@ class COutbox {
 
     mutable std::mutex idMutex_;
     int32_t nextId_ = 0;
+    uint64_t identifiersHandedOut_ = 0;
+    std::mutex storeMutex_;  // taken before idMutex_
+    uint64_t storedTicket_ = 0;
 
     std::mutex queueMutex_;  // the outbox lock; never held while a port is used or reported to
     EntryQueue queue_;
     uint64_t changes_ = 0;  // counts additions and removals, so a pass sees changes
 
     std::atomic<uint32_t> wakeUpSeconds_{kNoWakeUp};
-    std::atomic<int32_t> active_{0};
-    SpoolerThread thread_;
 };
 
 }  // namespace revovu

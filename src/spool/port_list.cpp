@@ -23,6 +23,15 @@ bool Contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// A setter of a field the port only holds: true when the port exists.
+template <typename Setter>
+bool StoreOnPort(CPortList& list, std::string_view name, Setter setter) {
+    return list.RunOnPort(name, false, [&](CPort& port) {
+        setter(port);
+        return true;
+    });
+}
+
 }  // namespace
 
 CPortList::CPortList(NewMessageCallback pushed) : pushed_(std::move(pushed)) {}
@@ -98,10 +107,7 @@ int32_t CPortList::QueryPinFlag(std::string_view name) {
 }
 
 bool CPortList::SetQueryPinFlag(std::string_view name, int32_t flag) {
-    return RunOnPort(name, false, [&](CPort& port) {
-        port.SetQueryPin(flag != 0);
-        return true;
-    });
+    return StoreOnPort(*this, name, [&](CPort& port) { port.SetQueryPin(flag != 0); });
 }
 
 std::string CPortList::Model(std::string_view name) {
@@ -129,10 +135,7 @@ std::string CPortList::OwnNumber(std::string_view name) {
 }
 
 bool CPortList::SetOwnNumber(std::string_view name, std::string number) {
-    return RunOnPort(name, false, [&](CPort& port) {
-        port.SetOwnNumber(std::move(number));
-        return true;
-    });
+    return StoreOnPort(*this, name, [&](CPort& port) { port.SetOwnNumber(std::move(number)); });
 }
 
 std::string CPortList::InitText(std::string_view name) {
@@ -140,10 +143,7 @@ std::string CPortList::InitText(std::string_view name) {
 }
 
 bool CPortList::SetInitText(std::string_view name, std::string text) {
-    return RunOnPort(name, false, [&](CPort& port) {
-        port.SetInitText(std::move(text));
-        return true;
-    });
+    return StoreOnPort(*this, name, [&](CPort& port) { port.SetInitText(std::move(text)); });
 }
 
 std::string CPortList::Modem(std::string_view name) {
@@ -151,10 +151,7 @@ std::string CPortList::Modem(std::string_view name) {
 }
 
 bool CPortList::SetModem(std::string_view name, std::string modem) {
-    return RunOnPort(name, false, [&](CPort& port) {
-        port.SetModem(std::move(modem));
-        return true;
-    });
+    return StoreOnPort(*this, name, [&](CPort& port) { port.SetModem(std::move(modem)); });
 }
 
 bool CPortList::LineSettings(std::string_view name, int32_t& baudRate, int32_t& dataBits,

@@ -4,26 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
 #include "manual_clock.h"
 #include "platform/registry.h"
 #include "recording_spooler.h"
+#include "returns_within.h"
 #include "temp_registry.h"
 
 namespace revovu {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Fails (and ends the program, which could not end otherwise) when the call does not return.
-void ReturnsWithin(std::chrono::seconds limit, std::function<void()> call) {
-    auto done = std::async(std::launch::async, std::move(call));
-    if (done.wait_for(limit) != std::future_status::ready) {
-        ADD_FAILURE() << "deadlock";
-        std::_Exit(1);
-    }
-}
 
 class Outbox : public ::testing::Test {
   protected:
@@ -129,7 +119,7 @@ TEST_F(Outbox, NotificationsMayCallBackIntoTheOutbox) {
             outbox_.Queue(&again);
         }
     };
-    ReturnsWithin(10s, [&] {
+    test::ReturnsWithin(10s, [&] {
         const COutboxEntry first = Entry("first");
         outbox_.Queue(&first);
         outbox_.DeleteWaiting(-1, "first");

@@ -26,6 +26,11 @@ class RecordingSpooler : public CSpoolerBase {
         ports().RemoveAllPorts(kAnyState);
     }
 
+    void BeforeSend(COutboxEntry& entry) override {
+        if (onBeforeSend) {
+            onBeforeSend(entry);
+        }
+    }
     int32_t OnMessageSent(COutboxEntry* entry) override { return Record(sent_, *entry, onSent); }
     int32_t OnMessageQueued(COutboxEntry* entry) override {
         return Record(queued_, *entry, onQueued);
@@ -57,7 +62,7 @@ class RecordingSpooler : public CSpoolerBase {
     }
 
     // Called after the record is made, outside the recorder's lock.
-    std::function<void(const COutboxEntry&)> onSent, onQueued, onDeleted;
+    std::function<void(const COutboxEntry&)> onBeforeSend, onSent, onQueued, onDeleted;
     std::function<int32_t(const ReceivedMessage&)> answerReceived;
 
   private:

@@ -1,0 +1,133 @@
+// The inbox spooler on revovu-sim: polls in store order with deletion of what the host took,
+// ports passed over, texts and info as the host gets them, pushed messages, the thread's
+// timing, and a host that uses the ports while it is told of a message.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "returns_within.h"
+#include "spool_fixture.h"
+
+namespace revovu::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+nlohmann::json TextMessage(const std::string& text, int index = 0) {
+    nlohmann::json message = {
+        {"from", "+491701112223"}, {"timestamp", SimProcess::kDefaultTimestamp}, {"text", text}};
+    if (index > 0) {
+        message["index"] = index;
+    }
+    return message;
+}
+
+class InboxOnSim : public SpoolOnSim {
+  protected:
+    CInbox& inbox() { return spooler_.inbox(); }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const ReceivedMessage& message : spooler_.Received()) {
+            texts.push_back(message.text);
+        }
+        return texts;
+    }
+};
+
+TEST_F(InboxOnSim, ReportsInStoreOrderAndDeletesOnlyWhatTheHostTook) {
+    SimProcess& sim =
+        AddSim({"--store-size", "10"}, {TextMessage("seven", 7), TextMessage("two", 2)});
+    spooler_.answerReceived = [](const ReceivedMessage& m) { return m.text == "seven" ? 0 : 1; };
+    EXPECT_EQ(inbox().Poll(), 1);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"two", "seven"}));
+    const auto commands = sim.Commands();
+    EXPECT_EQ(CountOf(commands, "AT+CMGD=7"), 1u);
+    EXPECT_EQ(CountOf(commands, "AT+CMGD="), 1u);
+
+    EXPECT_EQ(inbox().Poll(), 0);  // "two" is still there and is reported again
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"two", "seven", "two"}));
+}
+
+TEST_F(InboxOnSim, MarkedAndFailedPortsArePassedOver) {
+    SimProcess& marked = AddSim({}, {TextMessage("from marked")});
+    SimProcess& failed = AddSim({}, {TextMessage("from failed")});
+    SimProcess& ready = AddSim({}, {TextMessage("from ready")});
+    SetState(marked.port(), kPortReady | kPortMarked);
+    SetState(failed.port(), kPortFailed);
+    spooler_.answerReceived = [](const ReceivedMessage&) { return 0; };
+    EXPECT_EQ(inbox().Poll(), 1);
+    EXPECT_EQ(Texts(), std::vector<std::string>{"from ready"});
+    EXPECT_EQ(spooler_.Received()[0].port, ready.port());
+    EXPECT_EQ(CountOf(marked.Commands(), "AT+CMGL"), 0u);
+    EXPECT_EQ(CountOf(failed.Commands(), "AT+CMGL"), 0u);
+}
+
+TEST_F(InboxOnSim, LineBreaksAreMadeUniformWhenAsked) {
+    AddSim({}, {TextMessage("A\nB\rC")});
+    inbox().Poll();
+    inbox().SetReplaceCrLf(true);
+    inbox().Poll();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"A\nB\rC", "A\r\nB\r\nC"}));
+}
+
+TEST_F(InboxOnSim, InfoTellsEightBitDataAndTheServiceCentre) {
+    AddSim({"--no-text-mode"}, {{{"pdu", kEightBitDeliver}}});
+    SimProcess& textMode = AddSim({}, {TextMessage("plain")});
+    inbox().Poll();
+    const auto received = spooler_.Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].info, "8bit; SMSC:+491710760000;");
+    EXPECT_EQ(received[0].originator, "+491701112223");
+    EXPECT_EQ(received[1].info, " SMSC:;");
+    EXPECT_EQ(received[1].recipient, ports().OwnNumber(textMode.port()));
+}
+
+TEST_F(InboxOnSim, PushedMessagesAreReportedAndNothingIsDeleted) {
+    SimProcess& sim = AddSim();
+    spooler_.answerReceived = [](const ReceivedMessage&) { return 0; };
+    ASSERT_TRUE(sim.PushCmt("+4930123", "pushed"));
+    ASSERT_TRUE(spooler_.WaitForReceived(1));
+    const ReceivedMessage message = spooler_.Received()[0];
+    EXPECT_EQ(message.text, "pushed");
+    EXPECT_EQ(message.originator, "+4930123");
+    EXPECT_EQ(message.port, sim.port());
+    EXPECT_TRUE(inbox().Stopped()) << "pushed messages need no running spooler";
+    EXPECT_EQ(CountOf(sim.Commands(), "AT+CMGD"), 0u);
+}
+
+// The host's handler asks the port for its model while it is told of a message: the poll
+// must not hold the port list lock then.
+TEST_F(InboxOnSim, TheHostMayUseThePortsWhileTold) {
+    SimProcess& sim = AddSim({}, {TextMessage("one"), TextMessage("two")});
+    std::vector<std::string> models;
+    spooler_.answerReceived = [&](const ReceivedMessage&) {
+        models.push_back(ports().Model(sim.port()));
+        return 0;
+    };
+    int32_t deleted = -1;
+    ReturnsWithin(20s, [&] { deleted = inbox().Poll(); });
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(models, (std::vector<std::string>{"RS-100", "RS-100"}));
+}
+
+TEST_F(InboxOnSim, FirstPollOneIntervalAfterStartAndRunNowOnlyWhileStarted) {
+    SimProcess& sim = AddSim({}, {TextMessage("waiting")});
+    inbox().SetInterval(30);
+    ASSERT_TRUE(inbox().CreateThread());
+    inbox().Start();
+    ASSERT_TRUE(clock_.AwaitTimedWait(30000ms));
+    EXPECT_FALSE(spooler_.WaitForReceived(1, 200ms)) << "no poll at start";
+    EXPECT_EQ(CountOf(sim.Commands(), "AT+CMGL"), 0u);
+
+    clock_.Advance(30s);
+    ASSERT_TRUE(spooler_.WaitForReceived(1));
+    inbox().RunNow();
+    ASSERT_TRUE(spooler_.WaitForReceived(2));
+    inbox().Stop();
+    inbox().RunNow();
+    EXPECT_FALSE(spooler_.WaitForReceived(3, 200ms));
+    inbox().EndThread();
+}
+
+}  // namespace
+}  // namespace revovu::test
