@@ -25,6 +25,11 @@ struct ListingCase {
     std::vector<Listed> expected;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const ListingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const ListingCase kTextCases[] = {
     {"records_without_blank_lines",
      "\r\n" + kHelloHeader + "Hello\r\n" + kWorldHeader + "World\r\n" + kOk,

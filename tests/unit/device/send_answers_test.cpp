@@ -20,6 +20,11 @@ struct SendCase {
     int32_t errorCode;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const SendCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const SendCase kSendCases[] = {
     {"reference_then_ok", "\r\n+CMGS: 12\r\n" + kOk, 1, 12, -1},
     {"reference_without_blank", "\r\n+CMGS:12\r\n" + kOk, 1, 12, -1},

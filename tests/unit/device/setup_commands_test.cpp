@@ -108,6 +108,11 @@ struct PinCase {
     std::string command;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const PinCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const PinCase kPinCases[] = {
     {"pin_quoted", true, [](CGsmDevice& d) { return d.EnterPin("1234"); }, "AT+CPIN=\"1234\"\r"},
     {"pin_unquoted", false, [](CGsmDevice& d) { return d.EnterPin("1234"); }, "AT+CPIN=1234\r"},

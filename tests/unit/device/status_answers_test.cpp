@@ -17,6 +17,11 @@ struct AnswerCase {
     std::string expected;
 };
 
+// Failures name the case, not its bytes.
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string Manufacturer(CGsmDevice& d) {
     return d.GetManufacturer();
 }
