@@ -83,8 +83,9 @@ TEST_F(InboxOnSim, InfoTellsEightBitDataAndTheServiceCentre) {
 }
 
 TEST_F(InboxOnSim, PushedMessagesAreReportedAndNothingIsDeleted) {
-    SimProcess& sim = AddSim();
+    // Set before the port's reader thread runs, which calls it.
     spooler_.answerReceived = [](const ReceivedMessage&) { return 0; };
+    SimProcess& sim = AddSim();
     ASSERT_TRUE(sim.PushCmt("+4930123", "pushed"));
     ASSERT_TRUE(spooler_.WaitForReceived(1));
     const ReceivedMessage message = spooler_.Received()[0];
