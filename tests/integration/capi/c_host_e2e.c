@@ -1,0 +1,369 @@
+/* A host written in plain C that links only librevovu. It runs the steps given as arguments
+ * one after the other and prints one JSON object a line: a "step" object for every call it
+ * makes and an "event" object for every callback the library makes, so a test can read what
+ * happened in order.
+ *
+ * Steps (arguments in the same position):
+ *   register | unregister                     all callbacks and the progress hook, or none
+ *   init | exit                               PVSyncInit, PVSyncExit
+ *   send SERVICE WORKSTATION DEST OPTIONS WHEN ID TEXT
+ *        WHEN: now, past, invalid, +SECONDS; TEXT "@repeat:N:C" is N times the character C
+ *   isend SERVICE DEST OPTIONS ID TEXT        PVIMessageSend, sent now
+ *   send-null-destination | send-null-texts   PVMessageSend with null pointers
+ *   wait KIND COUNT MS                        until COUNT events of KIND arrived (sent,
+ *                                             received, info, queued, deleted, progress)
+ *   delete ID WORKSTATION | idelete ID        PVMessageDelete, PVIMessageDelete
+ *   keep 0|1                                  what the received callback answers
+ *   poll                                      PVXInboxPollNow
+ *   spooler-start BITS | spooler-stop BITS | spooler-status TYPE
+ *   ports                                     PVIDeviceGetPorts
+ *   sleep MS
+ *   lifecycle-threads ROUNDS                  two threads start and stop at the same time
+ */
+#include <pthread.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "revovu/revovu.h"
+
+enum { KIND_SENT, KIND_RECEIVED, KIND_INFO, KIND_QUEUED, KIND_DELETED, KIND_PROGRESS, KINDS };
+static const char* const kind_names[KINDS] = {"sent",   "received", "info",
+                                              "queued", "deleted",  "progress"};
+
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static int counts[KINDS];
+static int received_answer = 0;
+
+/* A JSON string of the text; bytes from 0x80 on pass unchanged (the library gives UTF-8). */
+static void print_string(const char* text) {
+    putchar('"');
+    for (const unsigned char* p = (const unsigned char*)(text ? text : ""); *p; ++p) {
+        if (*p == '"' || *p == '\\') {
+            printf("\\%c", *p);
+        } else if (*p < 0x20) {
+            printf("\\u%04x", *p);
+        } else {
+            putchar(*p);
+        }
+    }
+    putchar('"');
+}
+
+/* Prints one object from a format of fields: 'i' a number, 's' a text, 'd' a double; each
+ * field name comes before its value in the arguments. */
+static void print_object(const char* tag, const char* name, const char* fields, ...) {
+    va_list args;
+    va_start(args, fields);
+    pthread_mutex_lock(&lock);
+    printf("{\"%s\":\"%s\"", tag, name);
+    for (const char* f = fields; *f; ++f) {
+        printf(",\"%s\":", va_arg(args, const char*));
+        if (*f == 'i') {
+            printf("%d", va_arg(args, int));
+        } else if (*f == 'd') {
+            printf("%.9f", va_arg(args, double));
+        } else {
+            print_string(va_arg(args, const char*));
+        }
+    }
+    printf("}\n");
+    fflush(stdout);
+    pthread_mutex_unlock(&lock);
+    va_end(args);
+}
+
+static void count_event(int kind) {
+    pthread_mutex_lock(&lock);
+    counts[kind]++;
+    pthread_mutex_unlock(&lock);
+}
+
+static int32_t on_info(int32_t status, const char* info, const char* workstation) {
+    print_object("event", "info", "iss", "status", status, "text", info, "ws", workstation);
+    count_event(KIND_INFO);
+    return 0;
+}
+
+static int32_t on_sent(int32_t id, int32_t type, const char* workstation, int32_t status,
+                       int32_t result, int32_t parts, int32_t resends, int32_t duration,
+                       PVDATE time, const char* info) {
+    print_object("event", "sent", "iisiiiiids", "id", id, "type", type, "ws", workstation,
+                 "status", status, "result", result, "parts", parts, "resends", resends,
+                 "duration", duration, "time", time, "info", info);
+    count_event(KIND_SENT);
+    return 0;
+}
+
+static int32_t on_received(int32_t type, const char* originator, const char* recipient,
+                           PVDATE stamp, const char* text, const char* info) {
+    int answer;
+    pthread_mutex_lock(&lock);
+    answer = received_answer;
+    pthread_mutex_unlock(&lock);
+    print_object("event", "received", "issdssi", "type", type, "from", originator, "to",
+                 recipient, "time", stamp, "text", text, "info", info, "answer", answer);
+    count_event(KIND_RECEIVED);
+    return answer;
+}
+
+static int32_t on_queued(int32_t type, const char* record, const char* workstation, int32_t id) {
+    print_object("event", "queued", "issi", "type", type, "record", record, "ws", workstation,
+                 "id", id);
+    count_event(KIND_QUEUED);
+    return 0;
+}
+
+static int32_t on_deleted(int32_t type, const char* workstation, int32_t id) {
+    print_object("event", "deleted", "isi", "type", type, "ws", workstation, "id", id);
+    count_event(KIND_DELETED);
+    return 0;
+}
+
+static void on_progress(int32_t id, int32_t part, int32_t parts, int32_t sent) {
+    print_object("event", "progress", "iiii", "id", id, "part", part, "parts", parts, "sent",
+                 sent);
+    count_event(KIND_PROGRESS);
+}
+
+static int kind_of(const char* name) {
+    for (int k = 0; k < KINDS; ++k) {
+        if (strcmp(kind_names[k], name) == 0) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+static double now_seconds(void) {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+/* Waits dispatching this thread's messages, as a host without a message loop must. */
+static int wait_for(int kind, int count, int ms) {
+    const double deadline = now_seconds() + ms / 1000.0;
+    for (;;) {
+        pthread_mutex_lock(&lock);
+        const int seen = counts[kind];
+        pthread_mutex_unlock(&lock);
+        if (seen >= count) {
+            return 1;
+        }
+        if (now_seconds() > deadline) {
+            return 0;
+        }
+        PVXProcessMessages(20);
+    }
+}
+
+/* The local time now, moved by the seconds given, as an OLE date (days since 30 December
+ * 1899; 25569 is 1 January 1970). */
+static PVDATE ole_now(long offsetSeconds) {
+    const time_t at = time(NULL) + offsetSeconds;
+    struct tm local;
+    localtime_r(&at, &local);
+    return (double)(at + local.tm_gmtoff) / 86400.0 + 25569.0;
+}
+
+static PVDATE send_time(const char* when) {
+    if (strcmp(when, "past") == 0) {
+        return ole_now(-86400 * 3);
+    }
+    if (strcmp(when, "invalid") == 0) {
+        return -1e9; /* far outside any calendar */
+    }
+    if (when[0] == '+') {
+        return ole_now(atol(when + 1));
+    }
+    return ole_now(0);
+}
+
+/* "@repeat:N:C" is N times the character C; any other text is itself. The caller frees. */
+static char* text_of(const char* spec) {
+    if (strncmp(spec, "@repeat:", 8) == 0) {
+        char* end = NULL;
+        const long n = strtol(spec + 8, &end, 10);
+        const char c = (end && *end == ':' && end[1]) ? end[1] : 'x';
+        char* text = malloc((size_t)n + 1);
+        memset(text, c, (size_t)n);
+        text[n] = '\0';
+        return text;
+    }
+    return strdup(spec);
+}
+
+static void do_register(int on) {
+    int32_t registered = -1;
+    int32_t rc = PVRegisterCallbacks(on ? on_info : NULL, on ? on_sent : NULL,
+                                     on ? on_received : NULL, &registered);
+    rc |= PVRegisterCallbackMsgSending(on ? on_queued : NULL, &registered);
+    rc |= PVRegisterCallbackMsgDeleted(on ? on_deleted : NULL, &registered);
+    rc |= PVXRegisterProgressCallback(on ? on_progress : NULL);
+    print_object("step", on ? "register" : "unregister", "ii", "rc", rc, "bits", registered);
+}
+
+static void do_send(char** a) {
+    int32_t id = atoi(a[5]);
+    char* text = text_of(a[6]);
+    const int32_t rc =
+        PVMessageSend(&id, a[0], a[1], a[2], "", send_time(a[4]), atoi(a[3]), text);
+    free(text);
+    print_object("step", "send", "ii", "rc", rc, "id", id);
+}
+
+static void do_isend(char** a) {
+    int32_t id = atoi(a[3]);
+    char* text = text_of(a[4]);
+    const int32_t rc = PVIMessageSend(&id, a[0], a[1], "", ole_now(0), atoi(a[2]), text);
+    free(text);
+    print_object("step", "isend", "ii", "rc", rc, "id", id);
+}
+
+static void do_null_sends(void) {
+    int32_t id = 0;
+    const int32_t missing = PVMessageSend(&id, "", "", NULL, NULL, 0.0, 0, "x");
+    print_object("step", "send-null-destination", "ii", "rc", missing, "id", id);
+    id = 0;
+    const int32_t nulls = PVMessageSend(&id, NULL, NULL, "+4917012345", NULL, 0.0, 0, NULL);
+    print_object("step", "send-null-texts", "ii", "rc", nulls, "id", id);
+}
+
+static void do_spooler(const char* which, int32_t bits) {
+    int32_t spoolers = bits;
+    int32_t rc = strcmp(which, "spooler-start") == 0 ? PVSpoolerStart(&spoolers)
+                                                     : PVSpoolerStop(&spoolers);
+    print_object("step", which, "ii", "rc", rc, "spoolers", spoolers);
+}
+
+static void do_spooler_status(int32_t type) {
+    int32_t status = -7, messageType = -7, count = -7;
+    const int32_t rc = PVSpoolerGetStatus(type, &status, &messageType, &count);
+    print_object("step", "spooler-status", "iiii", "rc", rc, "status", status, "type",
+                 messageType, "count", count);
+}
+
+static void do_ports(void) {
+    char buffer[1024] = "";
+    int32_t size = sizeof buffer, count = -7;
+    const int32_t rc = PVIDeviceGetPorts(buffer, &size, &count);
+    print_object("step", "ports", "isi", "rc", rc, "names", buffer, "count", count);
+}
+
+static void* lifecycle_thread(void* rounds) {
+    long failures = 0;
+    for (long i = 0; i < (long)(intptr_t)rounds; ++i) {
+        failures += PVSyncInit(0) != REVOVU_OK;
+        int32_t id = 0;
+        /* Either queued or refused as not initialised: never anything else. */
+        const int32_t rc = PVMessageSend(&id, "", "", "+4917012345", "", 0.0, 0, "x");
+        failures += rc != REVOVU_OK && rc != REVOVU_NOT_INITIALISED;
+        failures += PVSyncExit(0) != REVOVU_OK;
+    }
+    return (void*)(intptr_t)failures;
+}
+
+static void do_lifecycle_threads(int rounds) {
+    pthread_t threads[2];
+    void* failures[2];
+    for (int t = 0; t < 2; ++t) {
+        pthread_create(&threads[t], NULL, lifecycle_thread, (void*)(intptr_t)rounds);
+    }
+    for (int t = 0; t < 2; ++t) {
+        pthread_join(threads[t], &failures[t]);
+    }
+    print_object("step", "lifecycle-threads", "i", "failures",
+                 (int)((intptr_t)failures[0] + (intptr_t)failures[1]));
+}
+
+/* The number of arguments each step takes. */
+static int arity(const char* step) {
+    static const struct {
+        const char* name;
+        int args;
+    } steps[] = {{"register", 0},       {"unregister", 0},
+                 {"init", 0},           {"exit", 0},
+                 {"send", 7},           {"isend", 5},
+                 {"send-nulls", 0},     {"wait", 3},
+                 {"delete", 2},         {"idelete", 1},
+                 {"keep", 1},           {"poll", 0},
+                 {"spooler-start", 1},  {"spooler-stop", 1},
+                 {"spooler-status", 1}, {"ports", 0},
+                 {"sleep", 1},          {"lifecycle-threads", 1}};
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+        if (strcmp(steps[i].name, step) == 0) {
+            return steps[i].args;
+        }
+    }
+    return -1;
+}
+
+static int run_step(const char* step, char** a) {
+    if (strcmp(step, "register") == 0 || strcmp(step, "unregister") == 0) {
+        do_register(strcmp(step, "register") == 0);
+    } else if (strcmp(step, "init") == 0) {
+        print_object("step", "init", "i", "rc", PVSyncInit(0));
+    } else if (strcmp(step, "exit") == 0) {
+        print_object("step", "exit", "i", "rc", PVSyncExit(0));
+    } else if (strcmp(step, "send") == 0) {
+        do_send(a);
+    } else if (strcmp(step, "isend") == 0) {
+        do_isend(a);
+    } else if (strcmp(step, "send-nulls") == 0) {
+        do_null_sends();
+    } else if (strcmp(step, "wait") == 0) {
+        const int kind = kind_of(a[0]);
+        if (kind < 0) {
+            return 0;
+        }
+        print_object("step", "wait", "sii", "kind", a[0], "count", atoi(a[1]), "ok",
+                     wait_for(kind, atoi(a[1]), atoi(a[2])));
+    } else if (strcmp(step, "delete") == 0 || strcmp(step, "idelete") == 0) {
+        int32_t count = -7;
+        const int32_t rc = strcmp(step, "delete") == 0
+                               ? PVMessageDelete(atoi(a[0]), &count, a[1])
+                               : PVIMessageDelete(atoi(a[0]), &count);
+        print_object("step", step, "ii", "rc", rc, "count", count);
+    } else if (strcmp(step, "keep") == 0) {
+        pthread_mutex_lock(&lock);
+        received_answer = atoi(a[0]);
+        pthread_mutex_unlock(&lock);
+    } else if (strcmp(step, "poll") == 0) {
+        int32_t deleted = -7;
+        const int32_t rc = PVXInboxPollNow(&deleted);
+        print_object("step", "poll", "ii", "rc", rc, "deleted", deleted);
+    } else if (strcmp(step, "spooler-start") == 0 || strcmp(step, "spooler-stop") == 0) {
+        do_spooler(step, atoi(a[0]));
+    } else if (strcmp(step, "spooler-status") == 0) {
+        do_spooler_status(atoi(a[0]));
+    } else if (strcmp(step, "ports") == 0) {
+        do_ports();
+    } else if (strcmp(step, "sleep") == 0) {
+        const double until = now_seconds() + atoi(a[0]) / 1000.0;
+        while (now_seconds() < until) {
+            PVXProcessMessages(10);
+        }
+    } else if (strcmp(step, "lifecycle-threads") == 0) {
+        do_lifecycle_threads(atoi(a[0]));
+    }
+    return 1;
+}
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc;) {
+        const int args = arity(argv[i]);
+        if (args < 0 || i + args >= argc) {
+            fprintf(stderr, "c_host_e2e: bad step at \"%s\"\n", argv[i]);
+            return 2;
+        }
+        if (!run_step(argv[i], argv + i + 1)) {
+            fprintf(stderr, "c_host_e2e: bad arguments to \"%s\"\n", argv[i]);
+            return 2;
+        }
+        i += 1 + args;
+    }
+    return 0;
+}
