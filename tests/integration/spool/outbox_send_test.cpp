@@ -85,6 +85,16 @@ TEST_F(OutboxOnSim, AllPartsReachTheDeviceInOrder) {
         EXPECT_EQ(accepted[i].value("decoded", ""), parts[i]);
         EXPECT_EQ(accepted[i].value("da", ""), "+4917099");
     }
+    using Try = RecordingSpooler::Try;
+    EXPECT_EQ(spooler_.Tries(), (std::vector<Try>{{1, 3, true}, {2, 3, true}, {3, 3, true}}));
+}
+
+TEST_F(OutboxOnSim, EveryTryIsToldWithItsPart) {
+    SimProcess& sim = AddSim({"--fail-submits", "1"});
+    COutboxEntry entry = Entry(sim, std::string(170, 't'));
+    spooler_.outbox().SendEntry(entry);
+    using Try = RecordingSpooler::Try;
+    EXPECT_EQ(spooler_.Tries(), (std::vector<Try>{{1, 2, false}, {1, 2, true}, {2, 2, true}}));
 }
 
 TEST_F(OutboxOnSim, AnUnknownPortNameSendsThroughTheLastPort) {

@@ -167,6 +167,18 @@ TEST_F(PortList, ReloadKeepsNamedPortsDropsTheRestAndReportsWhatCouldNotStart) {
     EXPECT_EQ(ports().ReloadPorts(nullptr), -1);
 }
 
+TEST_F(PortList, AnAttachedPortIsListedAndReportsPushedMessages) {
+    EXPECT_EQ(ports().AttachPort(nullptr), 0);
+    SimProcess sim;
+    auto port = std::make_unique<CPort>(sim.port());
+    ASSERT_EQ(port->LoadSettings(true), 1);
+    EXPECT_EQ(ports().AttachPort(std::move(port)), 1);
+    EXPECT_TRUE(ports().PortExists(sim.port()));
+    ASSERT_TRUE(sim.PushCmt("+4930123", "to the attached port"));
+    ASSERT_TRUE(spooler_.WaitForReceived(1));
+    EXPECT_EQ(spooler_.Received()[0].text, "to the attached port");
+}
+
 TEST_F(PortList, AnyPortAnsweringNeedsAConnectedDeviceThatAnswers) {
     EXPECT_FALSE(ports().AnyPortAnswering());
     ports().AddPort(DeadPort(), true, false, false);

@@ -47,6 +47,17 @@ class RecordingSpooler : public CSpoolerBase {
         return answer;
     }
 
+    void OnPartTried(const COutboxEntry&, int32_t part, int32_t parts, bool sent) override {
+        std::lock_guard lock(mutex_);
+        tries_.push_back({part, parts, sent});
+    }
+
+    struct Try {
+        int32_t part, parts;
+        bool sent;
+        bool operator==(const Try&) const = default;
+    };
+    std::vector<Try> Tries() { return Copy(tries_); }
     std::vector<COutboxEntry> Sent() { return Copy(sent_); }
     std::vector<COutboxEntry> Queued() { return Copy(queued_); }
     std::vector<COutboxEntry> Deleted() { return Copy(deleted_); }
@@ -93,6 +104,7 @@ class RecordingSpooler : public CSpoolerBase {
     std::condition_variable changed_;
     std::vector<COutboxEntry> sent_, queued_, deleted_;
     std::vector<ReceivedMessage> received_;
+    std::vector<Try> tries_;
 };
 
 }  // namespace revovu::test
