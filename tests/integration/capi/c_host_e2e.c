@@ -7,7 +7,8 @@
  *   register | unregister                     all callbacks and the progress hook, or none
  *   init | exit                               PVSyncInit, PVSyncExit
  *   send SERVICE WORKSTATION DEST OPTIONS WHEN ID TEXT
- *        WHEN: now, past, invalid, +SECONDS; TEXT "@repeat:N:C" is N times the character C
+ *        WHEN: now, past, invalid, huge, nan, +SECONDS; TEXT "@repeat:N:C" is N times
+ *        the character C
  *   isend SERVICE DEST OPTIONS ID TEXT        PVIMessageSend, sent now
  *   send-null-destination | send-null-texts   PVMessageSend with null pointers
  *   wait KIND COUNT MS                        until COUNT events of KIND arrived (sent,
@@ -17,6 +18,8 @@
  *   poll                                      PVXInboxPollNow
  *   spooler-start BITS | spooler-stop BITS | spooler-status TYPE
  *   ports                                     PVIDeviceGetPorts
+ *   services | props NAME                     PVServiceGetNames, PVServiceGetProps
+ *   nulls                                     the calls that take null pointers
  *   sleep MS
  *   lifecycle-threads ROUNDS                  two threads start and stop at the same time
  */
@@ -176,6 +179,12 @@ static PVDATE send_time(const char* when) {
     if (strcmp(when, "invalid") == 0) {
         return -1e9; /* far outside any calendar */
     }
+    if (strcmp(when, "huge") == 0) {
+        return 1e300;
+    }
+    if (strcmp(when, "nan") == 0) {
+        return 0.0 / 0.0;
+    }
     if (when[0] == '+') {
         return ole_now(atol(when + 1));
     }
@@ -253,6 +262,35 @@ static void do_ports(void) {
     print_object("step", "ports", "isi", "rc", rc, "names", buffer, "count", count);
 }
 
+static void do_services(void) {
+    char buffer[1024] = "";
+    int32_t size = sizeof buffer, count = -7;
+    const int32_t rc = PVServiceGetNames(buffer, &size, &count);
+    print_object("step", "services", "isi", "rc", rc, "names", buffer, "count", count);
+}
+
+static void do_props(const char* name) {
+    char buffer[1024] = "";
+    int32_t size = sizeof buffer, type = -7;
+    const int32_t rc = PVServiceGetProps(name, &type, buffer, &size);
+    print_object("step", "props", "iisi", "rc", rc, "type", type, "text", buffer, "size", size);
+}
+
+/* Every null pointer the interface allows, and the missing ones it reports. */
+static void do_nulls(void) {
+    int32_t registered = 0, size = 64, value = 0;
+    char buffer[64];
+    print_object("step", "nulls", "iiiiiiiiii", "register_none",
+                 PVRegisterCallbacks(NULL, NULL, NULL, &registered), "registered", registered,
+                 "delete_no_count", PVMessageDelete(-1, NULL, NULL), "poll_no_count",
+                 PVXInboxPollNow(NULL), "status_no_out", PVSpoolerGetStatus(2, NULL, NULL, NULL),
+                 "start_no_bits", PVSpoolerStart(NULL), "names_no_count",
+                 PVServiceGetNames(buffer, &size, NULL), "names_no_buffer",
+                 PVServiceGetNames(NULL, &size, NULL), "props_no_name",
+                 PVServiceGetProps(NULL, &value, buffer, &size), "component_names_no_count",
+                 PVComponentGetNames(buffer, &size, NULL));
+}
+
 static void* lifecycle_thread(void* rounds) {
     long failures = 0;
     for (long i = 0; i < (long)(intptr_t)rounds; ++i) {
@@ -292,7 +330,9 @@ static int arity(const char* step) {
                  {"keep", 1},           {"poll", 0},
                  {"spooler-start", 1},  {"spooler-stop", 1},
                  {"spooler-status", 1}, {"ports", 0},
-                 {"sleep", 1},          {"lifecycle-threads", 1}};
+                 {"sleep", 1},          {"lifecycle-threads", 1},
+                 {"services", 0},       {"props", 1},
+                 {"nulls", 0}};
     for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
         if (strcmp(steps[i].name, step) == 0) {
             return steps[i].args;
@@ -341,6 +381,12 @@ static int run_step(const char* step, char** a) {
         do_spooler_status(atoi(a[0]));
     } else if (strcmp(step, "ports") == 0) {
         do_ports();
+    } else if (strcmp(step, "services") == 0) {
+        do_services();
+    } else if (strcmp(step, "props") == 0) {
+        do_props(a[0]);
+    } else if (strcmp(step, "nulls") == 0) {
+        do_nulls();
     } else if (strcmp(step, "sleep") == 0) {
         const double until = now_seconds() + atoi(a[0]) / 1000.0;
         while (now_seconds() < until) {

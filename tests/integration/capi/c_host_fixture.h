@@ -39,6 +39,22 @@ struct Profile {
     uint32_t defaultOptions = 0;
 };
 
+inline Steps Join(std::initializer_list<Steps> pieces) {
+    Steps all;
+    for (const Steps& piece : pieces) {
+        all.insert(all.end(), piece.begin(), piece.end());
+    }
+    return all;
+}
+
+// A send step: service, workstation, destination, options, when, identifier, text.
+inline Steps Send(const std::string& text, const std::string& options = "0",
+                  const std::string& when = "now", const std::string& service = "",
+                  const std::string& workstation = "ws1", const std::string& id = "0",
+                  const std::string& destination = "+4917012345") {
+    return {"send", service, workstation, destination, options, when, id, text};
+}
+
 // The host's output: its steps and the callbacks' events, in the order printed.
 class HostRun {
   public:

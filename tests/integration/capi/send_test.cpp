@@ -9,22 +9,6 @@
 namespace revovu::test {
 namespace {
 
-// A send step: service, workstation, destination, options, when, identifier, text.
-Steps Send(const std::string& text, const std::string& options = "0",
-           const std::string& when = "now", const std::string& service = "",
-           const std::string& workstation = "ws1", const std::string& id = "0",
-           const std::string& destination = "+4917012345") {
-    return {"send", service, workstation, destination, options, when, id, text};
-}
-
-Steps Join(std::initializer_list<Steps> pieces) {
-    Steps all;
-    for (const Steps& piece : pieces) {
-        all.insert(all.end(), piece.begin(), piece.end());
-    }
-    return all;
-}
-
 std::string Words(size_t length) {
     std::string text;
     for (size_t i = 0; text.size() < length; ++i) {
