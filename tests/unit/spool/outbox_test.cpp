@@ -235,5 +235,15 @@ TEST_F(Outbox, EndingTheThreadStopsTheSpoolerAndKeepsTheQueue) {
     EXPECT_TRUE(spooler_.WaitForSent(1));
 }
 
+TEST_F(Outbox, SplitWithoutListOrEntryGivesNoParts) {
+    std::vector<std::string> parts{"stale"};
+    EXPECT_EQ(spooler_.Split(&parts, nullptr), -1);
+    EXPECT_TRUE(parts.empty());
+    const COutboxEntry entry = Entry();
+    EXPECT_EQ(spooler_.Split(nullptr, &entry), -1);
+    EXPECT_EQ(spooler_.Split(&parts, &entry), 1);
+    EXPECT_EQ(parts, std::vector<std::string>{"hello"});
+}
+
 }  // namespace
 }  // namespace revovu
