@@ -21,6 +21,7 @@
  *   services | props NAME                     PVServiceGetNames, PVServiceGetProps
  *   nulls                                     the calls that take null pointers
  *   sleep MS
+ *   touch PATH                                makes the file, so a test knows the host got here
  *   lifecycle-threads ROUNDS                  two threads start and stop at the same time
  */
 #include <pthread.h>
@@ -332,7 +333,7 @@ static int arity(const char* step) {
                  {"spooler-status", 1}, {"ports", 0},
                  {"sleep", 1},          {"lifecycle-threads", 1},
                  {"services", 0},       {"props", 1},
-                 {"nulls", 0}};
+                 {"nulls", 0},          {"touch", 1}};
     for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
         if (strcmp(steps[i].name, step) == 0) {
             return steps[i].args;
@@ -391,6 +392,11 @@ static int run_step(const char* step, char** a) {
         const double until = now_seconds() + atoi(a[0]) / 1000.0;
         while (now_seconds() < until) {
             PVXProcessMessages(10);
+        }
+    } else if (strcmp(step, "touch") == 0) {
+        FILE* file = fopen(a[0], "w");
+        if (file) {
+            fclose(file);
         }
     } else if (strcmp(step, "lifecycle-threads") == 0) {
         do_lifecycle_threads(atoi(a[0]));

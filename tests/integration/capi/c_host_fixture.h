@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <thread>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -195,6 +199,21 @@ class CHostOnSim : public ::testing::Test {
         argv.insert(argv.end(), steps.begin(), steps.end());
         return HostRun(RunProgram(argv, timeout));
     }
+
+    // Runs the host; once it has made the marker file (its "touch" step) the action runs
+    // beside it.
+    HostRun RunHostBeside(const Steps& steps, const std::string& marker,
+                          const std::function<void()>& action) {
+        auto run = std::async(std::launch::async, [&] { return RunHost(steps); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!std::filesystem::exists(marker) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(std::filesystem::exists(marker)) << "the host never reached " << marker;
+        action();
+        return run.get();
+    }
+    std::string Marker(const std::string& name) const { return registry_.dir() + "/" + name; }
 
     // The submissions the device accepted.
     static std::vector<json> Accepted(const SimProcess& sim) {
