@@ -184,6 +184,10 @@ bool Store::SetUp() {
     bool writable = sqlite3_db_readonly(db_, "main") == 0;
     bool ready =
         Execute("PRAGMA foreign_keys = ON") &&
+        // With WAL a commit need not wait for the disk: the database stays consistent, and
+        // only the last changes before a power loss can be lost. Every message identifier
+        // handed out is written, so a synced commit per identifier would bound submission.
+        Execute("PRAGMA synchronous = NORMAL") &&
         (!writable || (Execute("PRAGMA journal_mode = WAL") &&
                        Run(
                            "BEGIN IMMEDIATE", [this] { return Execute(kSchema); }, nullptr)));
