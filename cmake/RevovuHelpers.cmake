@@ -52,7 +52,7 @@ function(revovu_add_gtest)
   endif()
   # Properties are set from a file of our own, read after the discovered tests: lists passed
   # through gtest_discover_tests lose their separators.
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_LIST ${T_NAME}_TESTS)
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_LIST ${T_NAME}_TESTS NO_PRETTY_VALUES)
   set(properties ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_properties.cmake)
   file(GENERATE OUTPUT ${properties} CONTENT
 "if(${T_NAME}_TESTS)
