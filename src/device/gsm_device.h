@@ -7,6 +7,7 @@
 // OnReceive runs on the reader thread, concurrently with a transaction.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -20,6 +21,11 @@
 #include "platform/timing.h"
 
 namespace revovu {
+
+class CPduCodec;
+namespace at {
+struct TextHeaderFields;
+}
 
 // PIN states answered by GetPinState.
 inline constexpr int kPinUnknown = -1;
@@ -40,6 +46,10 @@ inline constexpr int kModelsCpinNoQuote = 2;  // "Models CPIN No Quote"
 
 // The character set in which text fields travel as hexadecimal digits.
 inline constexpr std::string_view kHexCharacterSet = "HEX";
+
+// The most places a phonebook may claim: every search and listing reads place after place, so a
+// device that names a range of millions would keep its port busy for hours.
+inline constexpr int64_t kMaxPhonebookPlaces = 10000;
 
 // One place of a phonebook as "AT+CPBR=" read it.
 struct PhonebookEntry {
@@ -138,10 +148,12 @@ class CGsmDevice : public CSerialPort {
     void RecordCharacterSet(std::string name);
 
     // One transaction: Write, then Read until the expected text or a final result. Without a
-    // time-out the common command time-out ("Command Timeout", 5000 ms) applies.
+    // time-out the common command time-out ("Command Timeout", 5000 ms) applies. Every command
+    // but the prompted send goes through the second form, so a device played without a line
+    // (the parser fuzzers) answers there.
     std::string Transact(std::string_view command);
-    std::string Transact(std::string_view command, const TimingConstant& timeout,
-                         std::string_view expected = {});
+    virtual std::string Transact(std::string_view command, const TimingConstant& timeout,
+                                 std::string_view expected = {});
     // A transaction whose response must contain "OK\r".
     bool TransactOk(std::string_view command);
     bool TransactOk(std::string_view command, const TimingConstant& timeout);
@@ -167,14 +179,20 @@ class CGsmDevice : public CSerialPort {
     void ListTextMessages();
     void ListPduMessages();
     StoredMessage NewRecord() const;
+    // A record of the fields a decoded PDU gives, index and status left to the caller.
+    StoredMessage DecodedRecord(const CPduCodec& codec) const;
     // The time stamp of a text-mode header, or the time of reading where none can be read.
     void SetTextTimeStamp(StoredMessage& message, std::optional<std::string_view> timeStamp) const;
 
     bool TakeIndication();
+    StoredMessage PushedTextMessage(const at::TextHeaderFields& fields,
+                                    std::string_view text) const;
+    // Nothing when the PDU does not decode.
+    std::optional<StoredMessage> PushedPduMessage(std::string_view pdu) const;
     void DeliverIndication(const StoredMessage& message);
 
     int32_t quotePin_ = 1;
-    int32_t smscInPdu_ = 1;
+    std::atomic<int32_t> smscInPdu_{1};  // also read on the reader thread
     int32_t messageFormat_ = kFormatText;
     std::string unsolicitedBuffer_;  // reader thread only
     std::string defaultSmsc_;

@@ -68,7 +68,8 @@ std::string CGsmDevice::GetPhonebookStorage() {
     return std::string(at::QuotedText(Transact("AT+CPBS?\r")).value_or(""));
 }
 
-// "+CPBR: (first-last),numberLength,textLength".
+// "+CPBR: (first-last),numberLength,textLength". A range of more than kMaxPhonebookPlaces
+// places is not believed: it fails as a garbled answer does.
 int CGsmDevice::GetPhonebookInfo(int32_t* firstIndex, int32_t* lastIndex, int32_t* numberLength,
                                  int32_t* textLength) {
     std::string response = Transact("AT+CPBR=?\r");
@@ -91,7 +92,7 @@ int CGsmDevice::GetPhonebookInfo(int32_t* firstIndex, int32_t* lastIndex, int32_
     }
     std::optional<int32_t> numberMax = at::ReadNumber(*numberField);
     std::optional<int32_t> textMax = at::ReadNumber(*textField);
-    if (!numberMax || !textMax) {
+    if (!numberMax || !textMax || int64_t{*last} - *first + 1 > kMaxPhonebookPlaces) {
         return 0;
     }
     phonebookFirstIndex_ = *first;

@@ -132,6 +132,17 @@ StoredMessage CGsmDevice::NewRecord() const {
     return message;
 }
 
+StoredMessage CGsmDevice::DecodedRecord(const CPduCodec& codec) const {
+    StoredMessage message = NewRecord();
+    message.originator = codec.address;
+    message.timeStamp = codec.timeStamp;
+    message.timeZone = codec.timeZone;
+    message.text = codec.text;
+    message.eightBit = codec.eightBit;
+    message.serviceCentre = codec.serviceCentre;
+    return message;
+}
+
 void CGsmDevice::SetTextTimeStamp(StoredMessage& message,
                                   std::optional<std::string_view> timeStamp) const {
     message.timeStamp = OleDate::Now();
@@ -201,15 +212,9 @@ void CGsmDevice::ListPduMessages() {
         if (!codec.Decode(at::Trim(*pdu), smscInPdu_ != 0)) {
             continue;
         }
-        StoredMessage message = NewRecord();
+        StoredMessage message = DecodedRecord(codec);
         message.index = *index;
         message.status = *status;
-        message.originator = codec.address;
-        message.timeStamp = codec.timeStamp;
-        message.timeZone = codec.timeZone;
-        message.text = codec.text;
-        message.eightBit = codec.eightBit;
-        message.serviceCentre = codec.serviceCentre;
         auto listed = FindByIndex(messageList_, *index);
         if (listed != messageList_.end()) {
             *listed = std::move(message);

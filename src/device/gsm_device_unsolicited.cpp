@@ -1,8 +1,9 @@
 // New-message indications the device pushes without being asked (GSM 07.05 3.4.1, "+CMT:" in
-// text mode). Every received chunk passes through here on the reader thread; an indication
-// may arrive split anywhere, and one chunk may carry several.
+// text and in PDU mode). Every received chunk passes through here on the reader thread; an
+// indication may arrive split anywhere, and one chunk may carry several.
 #include "device/at_parse.h"
 #include "device/gsm_device.h"
+#include "pdu/pdu_codec.h"
 
 namespace revovu {
 namespace {
@@ -18,6 +19,24 @@ std::string_view PossiblePrefixStart(std::string_view buffer) {
         }
     }
     return {};
+}
+
+// The PDU form "+CMT: [<alpha>],<length>": one comma outside the quotes of the name, then the
+// length in octets. A text-mode header has at least two (after the originator and the name).
+bool IsPduHeader(std::string_view header) {
+    size_t commas = 0;
+    size_t lastComma = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == '"') {
+            quoted = !quoted;
+        } else if (header[i] == ',' && !quoted) {
+            ++commas;
+            lastComma = i;
+        }
+    }
+    std::string_view length = at::Trim(header.substr(lastComma + 1));
+    return commas == 1 && !length.empty() && at::LeadingDigits(length).size() == length.size();
 }
 
 }  // namespace
@@ -38,10 +57,10 @@ void CGsmDevice::OnReceive(std::string chunk) {
     }
 }
 
-// Reads the indication at the start of the buffer: the header line "+CMT: <oa>,[<alpha>],
-// <scts>..." and the text on the next line. False while either line is incomplete. A header
-// that is not of the text-mode form (a PDU-mode indication) is dropped with its line, so it
-// cannot take later command responses for its fields.
+// Reads the indication at the start of the buffer: the header line and the text or the PDU on
+// the next line. False while either line is incomplete. A header of neither form is dropped
+// with its line, and a PDU that does not decode with both lines, so neither can take later
+// command responses for its fields.
 bool CGsmDevice::TakeIndication() {
     std::string_view buffer = unsolicitedBuffer_;
     at::FieldReader reader(buffer);
@@ -50,27 +69,53 @@ bool CGsmDevice::TakeIndication() {
     if (!header) {
         return false;
     }
-    std::optional<at::TextHeaderFields> fields = at::ReadTextHeaderFields(*header);
-    if (!fields || !fields->timeStampField) {
-        unsolicitedBuffer_.erase(0, buffer.size() - reader.Rest().size());
-        return true;
+    bool pduForm = IsPduHeader(*header);
+    std::optional<at::TextHeaderFields> fields;
+    if (!pduForm) {
+        fields = at::ReadTextHeaderFields(*header);
+        if (!fields || !fields->timeStampField) {
+            unsolicitedBuffer_.erase(0, buffer.size() - reader.Rest().size());
+            return true;
+        }
     }
     if (reader.Peek() == '\n') {
         reader.Advance(1);
     }
-    std::optional<std::string_view> text = reader.UpTo('\r');
-    if (!text) {
+    std::optional<std::string_view> line = reader.UpTo('\r');
+    if (!line) {
         return false;
     }
+    std::optional<StoredMessage> message =
+        pduForm ? PushedPduMessage(*line) : PushedTextMessage(*fields, *line);
+    unsolicitedBuffer_.erase(0, buffer.size() - reader.Rest().size());
+    if (message) {
+        DeliverIndication(*message);
+    }
+    return true;
+}
+
+// "+CMT: <oa>,[<alpha>],<scts>", the text on the next line.
+StoredMessage CGsmDevice::PushedTextMessage(const at::TextHeaderFields& fields,
+                                            std::string_view text) const {
     StoredMessage message = NewRecord();
     message.index = kPushedMessageIndex;
     message.status = kStatusReceivedUnread;
-    message.originator = std::move(fields->originator);
-    SetTextTimeStamp(message, fields->timeStamp);
-    message.text = TextFromDevice(*text);
-    unsolicitedBuffer_.erase(0, buffer.size() - reader.Rest().size());
-    DeliverIndication(message);
-    return true;
+    message.originator = fields.originator;
+    SetTextTimeStamp(message, fields.timeStamp);
+    message.text = TextFromDevice(text);
+    return message;
+}
+
+// The PDU of a pushed message carries the service centre in front as a listed one does.
+std::optional<StoredMessage> CGsmDevice::PushedPduMessage(std::string_view pdu) const {
+    CPduCodec codec;
+    if (!codec.Decode(at::Trim(pdu), smscInPdu_ != 0)) {
+        return std::nullopt;
+    }
+    StoredMessage message = DecodedRecord(codec);
+    message.index = kPushedMessageIndex;
+    message.status = kStatusReceivedUnread;
+    return message;
 }
 
 void CGsmDevice::DeliverIndication(const StoredMessage& message) {

@@ -1,9 +1,7 @@
-// "+CMT:" indications pushed by the device: cut anywhere between chunks, several in one chunk,
-// in the middle of a command's answer, in PDU form (not read, and never mistaken for one in
-// text form), with hexadecimal texts.
-#include <condition_variable>
-
-#include "scripted_device.h"
+// "+CMT:" indications in text form pushed by the device: cut anywhere between chunks, several
+// in one chunk, in the middle of a command's answer, with hexadecimal texts. The PDU form has
+// tests of its own.
+#include "indication_inbox.h"
 
 namespace revovu::test {
 namespace {
@@ -13,64 +11,10 @@ using namespace std::chrono_literals;
 const std::string kOk = "\r\nOK\r\n";
 const std::string kHello =
     "\r\n+CMT: \"+491701112223\",,\"24/05/01,12:30:00+08\"\r\nHello there\r\n";
-const std::string kDeliver =
-    "0791947101670000040C919471101122320000425010210300800EC8329BFD0699E5EF36689E6E03";
-
-// What the new-message callback was given, on the reader thread.
-class Inbox {
-  public:
-    NewMessageCallback Callback() {
-        return [this](const StoredMessage& message) {
-            std::lock_guard lock(mutex_);
-            messages_.push_back(message);
-            changed_.notify_all();
-        };
-    }
-    bool WaitFor(size_t count, std::chrono::milliseconds timeout = 3s) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return messages_.size() >= count; });
-    }
-    std::vector<StoredMessage> Messages() {
-        std::lock_guard lock(mutex_);
-        return messages_;
-    }
-    size_t Count() {
-        std::lock_guard lock(mutex_);
-        return messages_.size();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<StoredMessage> messages_;
-};
-
-class Indication : public ScriptedDeviceTest {
-  protected:
-    void SetUp() override {
-        ScriptedDeviceTest::SetUp();
-        device_.SetNewMessageCallback(inbox_.Callback());
-    }
-    // Lets the reader thread take what was pushed as a chunk of its own.
-    static void Settle() { std::this_thread::sleep_for(15ms); }
-
-    Inbox inbox_;
-};
 
 void ExpectHello(const StoredMessage& m, const CGsmDevice& device) {
-    EXPECT_EQ(m.index, -1);
-    EXPECT_EQ(m.status, 0);
-    EXPECT_EQ(m.originator, "+491701112223");
-    EXPECT_EQ(m.recipient, "+491709999999");
-    EXPECT_EQ(m.port, device.GetPortName());
+    ExpectFromUsualSender(m, device);
     EXPECT_EQ(m.text, "Hello there");
-    EXPECT_EQ(m.timeZone, 8);
-    EXPECT_EQ(m.timeStampStatus(), 0);
-    DateTimeFields fields;
-    ASSERT_TRUE(m.timeStamp.ToFields(fields));
-    EXPECT_EQ(fields.year, 2024);
-    EXPECT_EQ(fields.hour, 12);
-    EXPECT_EQ(fields.minute, 30);
     EXPECT_EQ(m.eightBit, 0);
     EXPECT_EQ(m.serviceCentre, "");
 }
@@ -136,21 +80,6 @@ TEST_F(Indication, InTheMiddleOfACommandAnswer) {
              [&] { signal = device_.GetSignalQuality(); });
     EXPECT_EQ(signal, 17);
     ASSERT_TRUE(inbox_.WaitFor(1));
-    ExpectHello(inbox_.Messages()[0], device_);
-}
-
-// The PDU form is not read; it must not take later answers for its fields either.
-TEST_F(Indication, PduFormIsNotMistakenForText) {
-    script_.Push("\r\n+CMT: ,32\r\n" + kDeliver + "\r\n", Pace::Whole);
-    Settle();
-    int32_t signal = -2;
-    Dialogue({{"AT+CSQ\r", "\r\n+CSQ: 17,99\r\n" + kOk}}, Pace::Whole,
-             [&] { signal = device_.GetSignalQuality(); });
-    EXPECT_EQ(signal, 17);
-    script_.Push(kHello, Pace::Whole);
-    ASSERT_TRUE(inbox_.WaitFor(1));
-    Settle();
-    ASSERT_EQ(inbox_.Count(), 1u);
     ExpectHello(inbox_.Messages()[0], device_);
 }
 
