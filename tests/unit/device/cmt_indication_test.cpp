@@ -1,7 +1,7 @@
 // "+CMT:" indications in text form pushed by the device: cut anywhere between chunks, several
 // in one chunk, in the middle of a command's answer, with hexadecimal texts. The PDU form has
 // tests of its own.
-#include "indication_inbox.h"
+#include "indication_fixture.h"
 
 namespace revovu::test {
 namespace {

@@ -1,7 +1,7 @@
 // "+CMT:" indications in PDU form ("+CMT: [<alpha>],<length>", the PDU on the next line), as
 // PDU-mode devices push them: decoded and delivered like a text-mode one, with or without the
 // service-centre field in front; a PDU that does not decode is dropped with its lines.
-#include "indication_inbox.h"
+#include "indication_fixture.h"
 
 namespace revovu::test {
 namespace {

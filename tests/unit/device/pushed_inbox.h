@@ -1,14 +1,15 @@
-// What the new-message callback of a scripted device was given, and a fixture that collects
-// the indications the device pushes.
+// What the new-message callback of a device was given, and the record of the sender the
+// device tests push from.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <vector>
 
-#include "scripted_device.h"
+#include "device/gsm_device.h"
 
 namespace revovu::test {
 
@@ -58,17 +59,5 @@ inline void ExpectFromUsualSender(const StoredMessage& m, const CGsmDevice& devi
     EXPECT_EQ(fields.hour, 12);
     EXPECT_EQ(fields.minute, 30);
 }
-
-class Indication : public ScriptedDeviceTest {
-  protected:
-    void SetUp() override {
-        ScriptedDeviceTest::SetUp();
-        device_.SetNewMessageCallback(inbox_.Callback());
-    }
-    // Lets the reader thread take what was pushed as a chunk of its own.
-    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(15)); }
-
-    Inbox inbox_;
-};
 
 }  // namespace revovu::test
