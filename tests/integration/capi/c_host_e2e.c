@@ -94,9 +94,9 @@ static int32_t on_info(int32_t status, const char* info, const char* workstation
 static int32_t on_sent(int32_t id, int32_t type, const char* workstation, int32_t status,
                        int32_t result, int32_t parts, int32_t resends, int32_t duration,
                        PVDATE time, const char* info) {
-    print_object("event", "sent", "iisiiiiids", "id", id, "type", type, "ws", workstation,
-                 "status", status, "result", result, "parts", parts, "resends", resends,
-                 "duration", duration, "time", time, "info", info);
+    print_object("event", "sent", "iisiiiiids", "id", id, "type", type, "ws", workstation, "status",
+                 status, "result", result, "parts", parts, "resends", resends, "duration", duration,
+                 "time", time, "info", info);
     count_event(KIND_SENT);
     return 0;
 }
@@ -107,15 +107,15 @@ static int32_t on_received(int32_t type, const char* originator, const char* rec
     pthread_mutex_lock(&lock);
     answer = received_answer;
     pthread_mutex_unlock(&lock);
-    print_object("event", "received", "issdssi", "type", type, "from", originator, "to",
-                 recipient, "time", stamp, "text", text, "info", info, "answer", answer);
+    print_object("event", "received", "issdssi", "type", type, "from", originator, "to", recipient,
+                 "time", stamp, "text", text, "info", info, "answer", answer);
     count_event(KIND_RECEIVED);
     return answer;
 }
 
 static int32_t on_queued(int32_t type, const char* record, const char* workstation, int32_t id) {
-    print_object("event", "queued", "issi", "type", type, "record", record, "ws", workstation,
-                 "id", id);
+    print_object("event", "queued", "issi", "type", type, "record", record, "ws", workstation, "id",
+                 id);
     count_event(KIND_QUEUED);
     return 0;
 }
@@ -127,8 +127,7 @@ static int32_t on_deleted(int32_t type, const char* workstation, int32_t id) {
 }
 
 static void on_progress(int32_t id, int32_t part, int32_t parts, int32_t sent) {
-    print_object("event", "progress", "iiii", "id", id, "part", part, "parts", parts, "sent",
-                 sent);
+    print_object("event", "progress", "iiii", "id", id, "part", part, "parts", parts, "sent", sent);
     count_event(KIND_PROGRESS);
 }
 
@@ -219,8 +218,7 @@ static void do_register(int on) {
 static void do_send(char** a) {
     int32_t id = atoi(a[5]);
     char* text = text_of(a[6]);
-    const int32_t rc =
-        PVMessageSend(&id, a[0], a[1], a[2], "", send_time(a[4]), atoi(a[3]), text);
+    const int32_t rc = PVMessageSend(&id, a[0], a[1], a[2], "", send_time(a[4]), atoi(a[3]), text);
     free(text);
     print_object("step", "send", "ii", "rc", rc, "id", id);
 }
@@ -244,16 +242,16 @@ static void do_null_sends(void) {
 
 static void do_spooler(const char* which, int32_t bits) {
     int32_t spoolers = bits;
-    int32_t rc = strcmp(which, "spooler-start") == 0 ? PVSpoolerStart(&spoolers)
-                                                     : PVSpoolerStop(&spoolers);
+    int32_t rc =
+        strcmp(which, "spooler-start") == 0 ? PVSpoolerStart(&spoolers) : PVSpoolerStop(&spoolers);
     print_object("step", which, "ii", "rc", rc, "spoolers", spoolers);
 }
 
 static void do_spooler_status(int32_t type) {
     int32_t status = -7, messageType = -7, count = -7;
     const int32_t rc = PVSpoolerGetStatus(type, &status, &messageType, &count);
-    print_object("step", "spooler-status", "iiii", "rc", rc, "status", status, "type",
-                 messageType, "count", count);
+    print_object("step", "spooler-status", "iiii", "rc", rc, "status", status, "type", messageType,
+                 "count", count);
 }
 
 static void do_ports(void) {
@@ -323,17 +321,14 @@ static int arity(const char* step) {
     static const struct {
         const char* name;
         int args;
-    } steps[] = {{"register", 0},       {"unregister", 0},
-                 {"init", 0},           {"exit", 0},
-                 {"send", 7},           {"isend", 5},
-                 {"send-nulls", 0},     {"wait", 3},
-                 {"delete", 2},         {"idelete", 1},
-                 {"keep", 1},           {"poll", 0},
-                 {"spooler-start", 1},  {"spooler-stop", 1},
-                 {"spooler-status", 1}, {"ports", 0},
-                 {"sleep", 1},          {"lifecycle-threads", 1},
-                 {"services", 0},       {"props", 1},
-                 {"nulls", 0},          {"touch", 1}};
+    } steps[] = {{"register", 0},      {"unregister", 0},   {"init", 0},
+                 {"exit", 0},          {"send", 7},         {"isend", 5},
+                 {"send-nulls", 0},    {"wait", 3},         {"delete", 2},
+                 {"idelete", 1},       {"keep", 1},         {"poll", 0},
+                 {"spooler-start", 1}, {"spooler-stop", 1}, {"spooler-status", 1},
+                 {"ports", 0},         {"sleep", 1},        {"lifecycle-threads", 1},
+                 {"services", 0},      {"props", 1},        {"nulls", 0},
+                 {"touch", 1}};
     for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
         if (strcmp(steps[i].name, step) == 0) {
             return steps[i].args;
@@ -364,9 +359,8 @@ static int run_step(const char* step, char** a) {
                      wait_for(kind, atoi(a[1]), atoi(a[2])));
     } else if (strcmp(step, "delete") == 0 || strcmp(step, "idelete") == 0) {
         int32_t count = -7;
-        const int32_t rc = strcmp(step, "delete") == 0
-                               ? PVMessageDelete(atoi(a[0]), &count, a[1])
-                               : PVIMessageDelete(atoi(a[0]), &count);
+        const int32_t rc = strcmp(step, "delete") == 0 ? PVMessageDelete(atoi(a[0]), &count, a[1])
+                                                       : PVIMessageDelete(atoi(a[0]), &count);
         print_object("step", step, "ii", "rc", rc, "count", count);
     } else if (strcmp(step, "keep") == 0) {
         pthread_mutex_lock(&lock);

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <functional>
 #include <future>
-#include <thread>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/registry.h"
@@ -27,7 +27,8 @@ namespace revovu::test {
 using nlohmann::json;
 using Steps = std::vector<std::string>;
 
-inline constexpr const char* kServicesKey = "Software\\Ostrevan Software Engineering\\Parvela Services";
+inline constexpr const char* kServicesKey =
+    "Software\\Ostrevan Software Engineering\\Parvela Services";
 
 // What a service profile holds, as the service sheet writes it.
 struct Profile {
@@ -144,7 +145,8 @@ class CHostOnSim : public ::testing::Test {
     // The port's key as the port wizard leaves it, and the name appended to "Ports".
     static void ConfigurePort(const std::string& port, uint32_t queryPin = 0,
                               const std::string& ownNumber = "") {
-        auto key = reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + port);
+        auto key =
+            reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + port);
         key->WriteString("Port", port);
         key->WriteString("Own Number", ownNumber);
         key->WriteNumber("Query PIN", queryPin);
@@ -155,7 +157,8 @@ class CHostOnSim : public ::testing::Test {
 
     static void AddService(const Profile& p, bool makeDefault = false) {
         auto root = reg::Key::Create(reg::Root::LocalMachine, kServicesKey);
-        auto key = reg::Key::Create(reg::Root::LocalMachine, std::string(kServicesKey) + "\\" + p.name);
+        auto key =
+            reg::Key::Create(reg::Root::LocalMachine, std::string(kServicesKey) + "\\" + p.name);
         key->WriteNumber("Component Type", 1);
         key->WriteString("Name", p.name);
         key->WriteString("Port", p.port);
@@ -189,7 +192,8 @@ class CHostOnSim : public ::testing::Test {
         return sim;
     }
 
-    static HostRun RunHost(const Steps& steps, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    static HostRun RunHost(const Steps& steps,
+                           std::chrono::seconds timeout = std::chrono::seconds(60)) {
         const char* host = std::getenv("C_HOST");  // set by CTest
         if (host == nullptr) {
             ADD_FAILURE() << "C_HOST names no program";

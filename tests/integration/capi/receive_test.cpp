@@ -31,9 +31,10 @@ class ReceiveOnSim : public CHostOnSim {
 };
 
 TEST_F(ReceiveOnSim, PollHandsOverEachMessageAndDeletesWhatTheHostTook) {
-    SimProcess& sim = DeviceWith({TextMessage("+491701112223", "First"),
-                                  TextMessage("+491709998887", "Second one")});
-    HostRun run = RunHost({"register", "init", "poll", "wait", "info", "2", "5000", "poll", "exit"});
+    SimProcess& sim = DeviceWith(
+        {TextMessage("+491701112223", "First"), TextMessage("+491709998887", "Second one")});
+    HostRun run =
+        RunHost({"register", "init", "poll", "wait", "info", "2", "5000", "poll", "exit"});
     ASSERT_EQ(run.exitCode(), 0) << run.output();
     EXPECT_EQ(run.Step("poll", 0)["rc"], 0);
     EXPECT_EQ(run.Step("poll", 0)["deleted"], 2);
@@ -54,8 +55,9 @@ TEST_F(ReceiveOnSim, PollHandsOverEachMessageAndDeletesWhatTheHostTook) {
             infos.push_back(info["text"]);
         }
     }
-    EXPECT_THAT(infos, ::testing::ElementsAre("A message from +491701112223 was received: First",
-                                              "A message from +491709998887 was received: Second one"));
+    EXPECT_THAT(infos,
+                ::testing::ElementsAre("A message from +491701112223 was received: First",
+                                       "A message from +491709998887 was received: Second one"));
     EXPECT_EQ(Deletions(sim), 2u);
 }
 

@@ -24,8 +24,10 @@ class SendOnSim : public CHostOnSim {
 
 TEST_F(SendOnSim, OneMessageGivesEveryCallbackInOrder) {
     SimProcess& sim = ReadyDevice();
-    HostRun run = RunHost(Join({{"register", "init"}, Send("Hello|there"),
-                                {"wait", "sent", "1", "10000", "wait", "info", "3", "5000", "exit"}}));
+    HostRun run =
+        RunHost(Join({{"register", "init"},
+                      Send("Hello|there"),
+                      {"wait", "sent", "1", "10000", "wait", "info", "3", "5000", "exit"}}));
     ASSERT_EQ(run.exitCode(), 0) << run.output();
     EXPECT_EQ(run.Step("register")["bits"], 31);
     const json sent = run.Step("send");
@@ -63,8 +65,8 @@ TEST_F(SendOnSim, OneMessageGivesEveryCallbackInOrder) {
                            "Message to +4917012345 successfully sent: Hello|there"));
     auto progress = run.Events("progress");
     ASSERT_EQ(progress.size(), 1u);
-    EXPECT_EQ(progress[0], json({{"event", "progress"}, {"id", id}, {"part", 1}, {"parts", 1},
-                                 {"sent", 1}}));
+    EXPECT_EQ(progress[0],
+              json({{"event", "progress"}, {"id", id}, {"part", 1}, {"parts", 1}, {"sent", 1}}));
 
     auto accepted = Accepted(sim);
     ASSERT_EQ(accepted.size(), 1u);
@@ -75,11 +77,14 @@ TEST_F(SendOnSim, OneMessageGivesEveryCallbackInOrder) {
 TEST_F(SendOnSim, LongTextInfoIsCutAfterAHundredCharacters) {
     ReadyDevice();
     const std::string text = Words(150);
-    HostRun run = RunHost(Join({{"register", "init"}, Send(text),
-                                {"wait", "sent", "1", "10000", "wait", "info", "2", "5000", "exit"}}));
+    HostRun run =
+        RunHost(Join({{"register", "init"},
+                      Send(text),
+                      {"wait", "sent", "1", "10000", "wait", "info", "2", "5000", "exit"}}));
     bool found = false;
     for (const json& info : run.Events("info")) {
-        if (info["text"] == "Message to +4917012345 successfully sent: " + text.substr(0, 100) + " ...") {
+        if (info["text"] ==
+            "Message to +4917012345 successfully sent: " + text.substr(0, 100) + " ...") {
             found = true;
         }
     }
@@ -98,22 +103,40 @@ TEST_F(SendOnSim, EachSplittingModeAsTheDeviceReceivesIt) {
     const std::string x320(320, 'x');
     const std::string nbs161(161, 'n');
     const SplitCase cases[] = {
-        {"plain", false, false, false, "", x320 + "yz", {x320.substr(0, 160), x320.substr(160), "yz"}},
+        {"plain",
+         false,
+         false,
+         false,
+         "",
+         x320 + "yz",
+         {x320.substr(0, 160), x320.substr(160), "yz"}},
         {"enumerated",
-         false, true, false, "",
+         false,
+         true,
+         false,
+         "",
          x320,
          {"1/3 " + x320.substr(0, 156), "2/3 " + x320.substr(156, 156), "3/3 " + x320.substr(312)}},
         {"optimized",
-         true, false, false, "",
+         true,
+         false,
+         false,
+         "",
          std::string(157, 'a') + " bc" + std::string(10, 'd'),
          {std::string(157, 'a'), "bc" + std::string(10, 'd')}},
         {"nbs",
-         false, false, true, "",
+         false,
+         false,
+         true,
+         "",
          nbs161,
          {"//SCKL15CC15CC010201 \r" + nbs161.substr(0, 138),
           "//SCKL15CC15CC010202 \r" + nbs161.substr(138)}},
         {"add_before_each_part",
-         false, false, false, "ACME: ",
+         false,
+         false,
+         false,
+         "ACME: ",
          std::string(200, 'q'),
          {"ACME: " + std::string(154, 'q'), "ACME: " + std::string(46, 'q')}},
     };
@@ -127,7 +150,8 @@ TEST_F(SendOnSim, EachSplittingModeAsTheDeviceReceivesIt) {
         profile.nbs = c.nbs;
         profile.addBefore = c.addBefore;
         SimProcess& sim = ReadyDevice({}, profile);
-        HostRun run = RunHost(Join({{"register", "init"}, Send(c.text, "0", "now", profile.name),
+        HostRun run = RunHost(Join({{"register", "init"},
+                                    Send(c.text, "0", "now", profile.name),
                                     {"wait", "sent", "1", "20000", "exit"}}));
         ASSERT_EQ(run.Events("sent").size(), 1u) << run.output();
         const json outcome = run.Events("sent")[0];
@@ -174,13 +198,12 @@ TEST_F(SendOnSim, ResendAttemptsAgainstARefusingDevice) {
         profile.name = std::string("R") + c.name;
         profile.splitting = true;
         profile.resendAttempts = c.resendAttempts;
-        SimProcess& sim = ReadyDevice({"--fail-submits", std::to_string(c.failSubmits),
-                                       "--fail-code", "321"},
-                                      profile);
-        HostRun run = RunHost(Join({{"register", "init"},
-                                    Send(std::string(c.textLength, 'r'), "0", "now", profile.name),
-                                    {"wait", "sent", "1", "20000", "wait", "info", "2", "5000",
-                                     "exit"}}));
+        SimProcess& sim = ReadyDevice(
+            {"--fail-submits", std::to_string(c.failSubmits), "--fail-code", "321"}, profile);
+        HostRun run =
+            RunHost(Join({{"register", "init"},
+                          Send(std::string(c.textLength, 'r'), "0", "now", profile.name),
+                          {"wait", "sent", "1", "20000", "wait", "info", "2", "5000", "exit"}}));
         ASSERT_EQ(run.Events("sent").size(), 1u) << run.output();
         const json outcome = run.Events("sent")[0];
         EXPECT_EQ(outcome["status"], c.status);
@@ -190,8 +213,8 @@ TEST_F(SendOnSim, ResendAttemptsAgainstARefusingDevice) {
             EXPECT_EQ(outcome["result"], 321);  // the device's "+CMS ERROR:" number
             bool reported = false;
             for (const json& info : run.Events("info")) {
-                reported |= std::string(info["text"]).starts_with(
-                    "Error while sending a message to +4917012345: ");
+                reported |= std::string(info["text"])
+                                .starts_with("Error while sending a message to +4917012345: ");
             }
             EXPECT_TRUE(reported) << run.output();
         }
@@ -229,7 +252,8 @@ TEST_F(SendOnSim, OptionsReachThePdu) {
         profile.splitting = true;
         profile.defaultOptions = c.serviceDefault;
         SimProcess& sim = ReadyDevice({"--no-text-mode"}, profile);
-        HostRun run = RunHost(Join({{"register", "init"}, Send(c.text, c.options, "now", profile.name),
+        HostRun run = RunHost(Join({{"register", "init"},
+                                    Send(c.text, c.options, "now", profile.name),
                                     {"wait", "sent", "1", "10000", "exit"}}));
         auto accepted = Accepted(sim);
         ASSERT_EQ(accepted.size(), 1u) << run.output();
@@ -247,10 +271,12 @@ TEST_F(SendOnSim, OptionsReachThePdu) {
 
 TEST_F(SendOnSim, SendTimesInThePastOrInvalidGoAtOnceAndLaterOnesWait) {
     SimProcess& sim = ReadyDevice();
-    HostRun run = RunHost(Join({{"register", "init"}, Send("past", "0", "past"),
-                                Send("invalid", "0", "invalid"), Send("later", "0", "+3600"),
-                                {"wait", "sent", "2", "10000", "sleep", "300", "spooler-status", "2",
-                                 "exit"}}));
+    HostRun run = RunHost(
+        Join({{"register", "init"},
+              Send("past", "0", "past"),
+              Send("invalid", "0", "invalid"),
+              Send("later", "0", "+3600"),
+              {"wait", "sent", "2", "10000", "sleep", "300", "spooler-status", "2", "exit"}}));
     std::vector<std::string> texts;
     for (const json& submit : Accepted(sim)) {
         texts.push_back(submit["text"]);
@@ -263,8 +289,7 @@ TEST_F(SendOnSim, IdentifiersGivenAndHandedOut) {
     ReadyDevice();
     SetNumber("Outbox Index", 41);
     SetNumber("Outbox Active", 0);
-    HostRun run = RunHost(Join({{"init"}, Send("a", "0", "now", "", "", "7"),
-                                {"exit"}}));
+    HostRun run = RunHost(Join({{"init"}, Send("a", "0", "now", "", "", "7"), {"exit"}}));
     EXPECT_EQ(run.Step("send")["id"], 7);
     EXPECT_EQ(Number("Outbox Index"), 41u);  // a given identifier takes none
 
@@ -279,7 +304,7 @@ TEST_F(SendOnSim, DeleteWaitingEntriesByIdentifierAndWorkstation) {
                                 Send("one", "0", "+3600", "", "alpha", "11"),
                                 Send("two", "0", "+3600", "", "beta", "12"),
                                 Send("three", "0", "+3600", "", "beta", "13"),
-                                {"delete", "11", "beta",   // workstation does not match
+                                {"delete", "11", "beta",  // workstation does not match
                                  "delete", "11", "alpha", "delete", "-1", "gamma", "idelete", "-1",
                                  "idelete", "-1", "wait", "deleted", "3", "5000", "exit"}}));
     auto deletes = run.Steps("delete");
@@ -301,10 +326,11 @@ TEST_F(SendOnSim, DeleteWaitingEntriesByIdentifierAndWorkstation) {
 
 TEST_F(SendOnSim, ASecondStartKeepsTheWaitingEntries) {
     SimProcess& sim = ReadyDevice();
-    HostRun run = RunHost(Join({{"register", "init"}, Send("soon", "0", "+2"),
+    HostRun run = RunHost(Join({{"register", "init"},
+                                Send("soon", "0", "+2"),
                                 Send("later", "0", "+3600"),
-                                {"exit", "init", "spooler-status", "2", "wait", "sent", "1", "10000",
-                                 "spooler-status", "2", "exit"}}));
+                                {"exit", "init", "spooler-status", "2", "wait", "sent", "1",
+                                 "10000", "spooler-status", "2", "exit"}}));
     ASSERT_EQ(run.Steps("init").size(), 2u);
     EXPECT_EQ(run.Step("spooler-status", 0)["count"], 2) << run.output();
     EXPECT_EQ(run.Step("spooler-status", 1)["count"], 1);

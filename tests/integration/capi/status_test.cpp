@@ -77,9 +77,11 @@ TEST_F(StatusOnSim, MessageSendRefusesEachCauseWithItsCode) {
 }
 
 TEST_F(StatusOnSim, DestinationsAreCompletedFromTheirFields) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"1;2;3", "+123"}, {";030;1234", "0301234"}, {"49;171;1234567", "+491711234567"},
-        {"+4917012345", "+4917012345"}, {"0171 12-34", "0171 12-34"}};
+    const std::pair<std::string, std::string> cases[] = {{"1;2;3", "+123"},
+                                                         {";030;1234", "0301234"},
+                                                         {"49;171;1234567", "+491711234567"},
+                                                         {"+4917012345", "+4917012345"},
+                                                         {"0171 12-34", "0171 12-34"}};
     Steps steps{"register", "init"};
     for (const auto& [given, completed] : cases) {
         steps = Join({steps, Send("x", "0", "+3600", "", "", "0", given)});
@@ -105,8 +107,8 @@ TEST_F(StatusOnSim, EmptyServiceNameWithoutDefaultIsNoService) {
 }
 
 TEST_F(StatusOnSim, CallsBeforeInitAndAfterExitAreNotInitialised) {
-    const Steps notInitialised = Join({Send("Hi"), {"delete", "-1", "", "poll", "spooler-status",
-                                                    "2", "spooler-start", "3"}});
+    const Steps notInitialised = Join(
+        {Send("Hi"), {"delete", "-1", "", "poll", "spooler-status", "2", "spooler-start", "3"}});
     HostRun run = RunHost(Join({notInitialised, {"init", "exit"}, notInitialised, {"exit"}}));
     for (const char* step : {"send", "delete", "poll", "spooler-status", "spooler-start"}) {
         auto calls = run.Steps(step);
