@@ -35,8 +35,11 @@ bool IsPduHeader(std::string_view header) {
             lastComma = i;
         }
     }
+    if (commas != 1) {
+        return false;
+    }
     std::string_view length = at::Trim(header.substr(lastComma + 1));
-    return commas == 1 && !length.empty() && at::LeadingDigits(length).size() == length.size();
+    return !length.empty() && at::LeadingDigits(length).size() == length.size();
 }
 
 }  // namespace

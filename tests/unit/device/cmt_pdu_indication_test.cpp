@@ -96,12 +96,14 @@ TEST_F(Indication, WithoutCentreFieldForModelsOnTheList) {
     EXPECT_EQ(m.serviceCentre, "");
 }
 
-// A PDU that does not decode is dropped with its two lines: it neither delivers nor takes the
-// lines after it (a command's answer, the next indication) for its fields.
-TEST_F(Indication, UndecodablePduIsDroppedWithItsLines) {
+// A PDU that does not decode is dropped with its two lines, a header without a field with its
+// own: neither delivers nor takes the lines after it (a command's answer, the next indication)
+// for its fields.
+TEST_F(Indication, UnreadableIndicationsAreDropped) {
     for (const std::string& bad :
          {PduIndication("07919471", 0), PduIndication("not hexadecimal at all", 11),
-          std::string("\r\n+CMT: ,32\r\n\r\n")}) {
+          std::string("\r\n+CMT: ,32\r\n\r\n"), std::string("\r\n+CMT:\r\nno header\r\n"),
+          std::string("\r\n+CMT: \r\n\r\n")}) {
         script_.Push(bad, Pace::Whole);
         Settle();
         int32_t signal = -2;
