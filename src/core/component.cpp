@@ -32,6 +32,9 @@ void DetachModule() {
 CComponent::~CComponent() {
     clockWatch_.reset();
     DestroyMessageWindow();
+    // Nothing may call back into this level once it is gone.
+    ports().RemoveAllPorts(kAnyState);
+    inbox().FinishPushedMessages();
     callbackThreads_.JoinAll();
 }
 

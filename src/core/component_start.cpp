@@ -77,6 +77,7 @@ int32_t CComponent::Stop() {
     inbox().EndThread();
     outbox().EndThread();
     ports().RemoveAllPorts(kAnyState);
+    inbox().FinishPushedMessages();
     return saved;
 }
 

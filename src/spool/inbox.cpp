@@ -78,7 +78,7 @@ bool CInbox::Report(const StoredMessage& message) {
 }
 
 void CInbox::OnPushedMessage(const StoredMessage& message) {
-    Report(message);
+    pushed_.Push(message);
 }
 
 // The port list lock is held for a port's listing and for each deletion, not while the host

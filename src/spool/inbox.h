@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "device/stored_message.h"
+#include "spool/pushed_delivery.h"
 #include "spool/spool_clock.h"
 #include "spool/spooler_control.h"
 
@@ -39,8 +40,11 @@ class CInbox : public CSpoolerControl {
     // Reports the messages of every usable port in list order and ascending store index,
     // deleting each one the host took before the next is reported; the number deleted.
     int32_t Poll();
-    // A message the device pushed: reported, never deleted.
+    // A message the device pushed: reported (on the delivery thread), never deleted.
     void OnPushedMessage(const StoredMessage& message);
+    // Reports what the devices pushed so far and ends the delivery thread; called once the
+    // ports are gone.
+    void FinishPushedMessages() { pushed_.Stop(); }
 
   private:
     // True when the host took the message (answered 0).
@@ -50,6 +54,7 @@ class CInbox : public CSpoolerControl {
     CPortList& ports_;
     std::atomic<uint32_t> interval_{0};
     std::atomic<bool> replaceCrLf_{false};
+    PushedDelivery pushed_{[this](const StoredMessage& message) { Report(message); }};
 };
 
 }  // namespace revovu

@@ -19,6 +19,7 @@ bool SpoolerThread::Create() {
         std::lock_guard lock(mutex_);
         event_ = false;
         continue_ = false;
+        ending_ = false;
     }
     exited_ = std::make_shared<Completion>();
     running_ = true;
@@ -33,6 +34,7 @@ void SpoolerThread::End() {
     {
         std::lock_guard lock(mutex_);
         continue_ = false;
+        ending_ = true;
         stopped_ = true;
         event_ = true;
     }
@@ -78,7 +80,9 @@ SpoolerThread::Woken SpoolerThread::WaitForWake() {
         return woken;
     }
     woken.runNow = std::exchange(runNow_, false);
-    woken.carryOn = continue_;
+    // A host thread that queues while the spooler is being ended sets the continue flag
+    // again; the end must win, or the thread would wait on and the end never return.
+    woken.carryOn = continue_ && !ending_;
     if (woken.carryOn) {
         event_ = false;
         continue_ = false;

@@ -59,6 +59,7 @@ class SpoolerThread {
     std::condition_variable signal_;
     bool event_ = true;  // manual-reset: stays set until the thread takes the wake
     bool continue_ = false;
+    bool ending_ = false;  // End was called: no wake carries the thread on
     bool runNow_ = false;
     std::atomic<bool> stopped_{true};
 
