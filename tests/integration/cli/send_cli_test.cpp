@@ -1,0 +1,147 @@
+// revovu send: the outcome and its exit status, progress of a long message, refusals, the text
+// from stdin, and the saved spooler state left as it was.
+#include "cli_fixture.h"
+
+namespace revovu::test {
+namespace {
+
+class SendCommand : public CliOnSim {};
+
+TEST_F(SendCommand, SentMessageExitsZeroAndTheDeviceHasIt) {
+    SimProcess& sim = ConfiguredSim();
+    CliRun run = Run({"send", "--to", "+4917012345", "Hello from the CLI"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("to +4917012345 sent (1 part)"));
+    auto submits = sim.Submits();
+    ASSERT_EQ(submits.size(), 1u);
+    EXPECT_EQ(submits[0]["text"], "Hello from the CLI");
+    EXPECT_EQ(submits[0]["da"], "+4917012345");
+}
+
+TEST_F(SendCommand, LongMessageShowsEachPartAndReportsThemAsJson) {
+    SimProcess& sim = ConfiguredSim();
+    const std::string text(400, 'p');
+    CliRun human = Run({"send", "--to", "+4917012345", text});
+    ASSERT_EQ(human.exitCode, 0) << human.err;
+    EXPECT_THAT(human.err, ::testing::HasSubstr("part 1/3 sent\npart 2/3 sent\npart 3/3 sent"));
+
+    CliRun scripted = Run({"send", "--to", "+4917012345", "--json", text});
+    ASSERT_EQ(scripted.exitCode, 0) << scripted.err;
+    auto lines = scripted.JsonLines();
+    ASSERT_EQ(lines.size(), 1u) << scripted.out;
+    EXPECT_EQ(lines[0]["status"], "sent");
+    EXPECT_EQ(lines[0]["parts"], 3);
+    EXPECT_EQ(lines[0]["destination"], "+4917012345");
+    EXPECT_TRUE(lines[0]["error"].is_null());
+    EXPECT_EQ(scripted.err, "") << "no progress lines in JSON mode";
+    EXPECT_EQ(sim.Submits().size(), 6u);
+}
+
+TEST_F(SendCommand, RefusedMessageExitsOneWithTheDeviceError) {
+    SimProcess& sim = ConfiguredSim({"--fail-submits", "100", "--fail-code", "38"});
+    ASSERT_EQ(Run({"service", "edit", "Sms", "--resend", "2"}).exitCode, 0);
+    CliRun run = Run({"send", "--to", "+4917012345", "--json", "Nope"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    auto lines = run.JsonLines();
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    EXPECT_EQ(lines[0]["status"], "failed");
+    EXPECT_EQ(lines[0]["error"], 38);
+    EXPECT_EQ(lines[0]["tries"], 3);
+    EXPECT_EQ(sim.Submits().size(), 3u);
+
+    CliRun human = Run({"send", "--to", "+4917012345", "Nope"});
+    EXPECT_EQ(human.exitCode, 1);
+    EXPECT_THAT(human.out, ::testing::HasSubstr("failed: device error 38"));
+}
+
+TEST_F(SendCommand, TextComesFromStdinWithoutItsLastLineBreak) {
+    SimProcess& sim = ConfiguredSim();
+    CliRun run = Run({"send", "--to", "+4917012345"}, "line one\nline two\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(sim.Submits().size(), 1u);
+    EXPECT_EQ(sim.Submits()[0]["text"], "line one\nline two");
+}
+
+TEST_F(SendCommand, RefusalsBeforeAnythingIsSent) {
+    SimProcess& sim = ConfiguredSim();
+    struct Refusal {
+        const char* name;
+        Args args;
+        int exitCode;
+        const char* message;
+    };
+    const Refusal cases[] = {
+        {"no_such_service", {"--service", "Other", "--to", "+491", "x"}, 1, "no service named"},
+        {"bar_in_destination", {"--to", "+49|1", "x"}, 2, "gives no number"},
+        {"destination_without_number", {"--to", ";;", "x"}, 2, "gives no number"},
+        {"unknown_time", {"--to", "+491", "--at", "soon", "x"}, 2, "--at"},
+        {"impossible_date", {"--to", "+491", "--at", "2025-02-30 10:00", "x"}, 2, "--at"},
+        {"hex_not_hex", {"--to", "+491", "--hex", "4G"}, 2, "--hex"},
+        {"hex_odd", {"--to", "+491", "--hex", "414"}, 2, "--hex"},
+        {"missing_destination", {"x"}, 2, "--to"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        Args args = {"send"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun run = Run(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_THAT(run.err, ::testing::HasSubstr(c.message));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_TRUE(sim.Submits().empty());
+
+    ASSERT_EQ(Run({"service", "edit", "Sms", "--no-splitting"}).exitCode, 0);
+    CliRun tooLong = Run({"send", "--to", "+491", std::string(161, 'l')});
+    EXPECT_EQ(tooLong.exitCode, 1);
+    EXPECT_THAT(tooLong.err, ::testing::HasSubstr("too long"));
+}
+
+TEST_F(SendCommand, TheSavedOutboxStateStaysAsItWas) {
+    ConfiguredSim();
+    for (uint32_t active : {0u, 1u}) {
+        SCOPED_TRACE(active);
+        reg::Key::Create(reg::Root::LocalMachine, kComponentKey)
+            ->WriteNumber("Outbox Active", active);
+        CliRun run = Run({"send", "--to", "+4917012345", "x"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(Component("Outbox Active"), active);
+    }
+}
+
+TEST_F(SendCommand, WithoutADeviceNothingIsQueued) {
+    CliRun run = Run({"port", "add", File("no-tty"), "--no-test"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(Run({"service", "add", "Sms", "--port", File("no-tty")}).exitCode, 0);
+    ASSERT_EQ(Run({"service", "default", "Sms"}).exitCode, 0);
+    CliRun send = Run({"send", "--to", "+4917012345", "x"});
+    EXPECT_EQ(send.exitCode, 1);
+    EXPECT_THAT(send.err, ::testing::HasSubstr("No devices could be initialized"));
+    EXPECT_THAT(send.err, ::testing::HasSubstr("not queued"));
+}
+
+TEST_F(SendCommand, InterruptedWhileWaitingTakesTheMessageOutOfTheOutbox) {
+    SimProcess& sim = ConfiguredSim();
+    const std::string pidFile = File("pid");
+    std::ofstream(File("stdin")) << "";
+    Args argv = {"/bin/sh", "-c",    "p=$1; shift; \"$@\" 2>&1 & echo $! > \"$p\"; wait $!",
+                 "sh",      pidFile, Revovu(),
+                 "send",    "--to",  "+4917012345",
+                 "--at",    "+1h",   "later"};
+    auto running = std::async(std::launch::async, [&] { return RunProgram(argv); });
+    // Once the device sees the start-up commands the command catches the signal.
+    ASSERT_TRUE(sim.WaitForCommands(4, std::chrono::seconds(10)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGINT);
+    ProgramResult result = running.get();
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_THAT(result.output, ::testing::HasSubstr("taken out of the outbox unsent"));
+    EXPECT_TRUE(sim.Submits().empty());
+    EXPECT_EQ(Component("Outbox Active"), 0u);
+}
+
+}  // namespace
+}  // namespace revovu::test
