@@ -27,8 +27,16 @@ struct CodePage {
     bool utf8;
 };
 
-std::mutex codePageMutex;
-std::shared_ptr<const CodePage> codePage;  // null until first needed
+struct CodePageSlot {
+    std::mutex mutex;
+    std::shared_ptr<const CodePage> page;  // null until first needed
+};
+
+// Never destroyed: the library's unload still converts the texts of its last notifications.
+CodePageSlot& Slot() {
+    static auto* slot = new CodePageSlot;
+    return *slot;
+}
 
 class IconvHandle {
   public:
@@ -173,15 +181,15 @@ std::shared_ptr<const CodePage> ReadCodePage() {
 // cannot deadlock here; when two threads race, the first result stays.
 std::shared_ptr<const CodePage> CurrentCodePage() {
     {
-        std::lock_guard lock(codePageMutex);
-        if (codePage)
-            return codePage;
+        std::lock_guard lock(Slot().mutex);
+        if (Slot().page)
+            return Slot().page;
     }
     auto page = ReadCodePage();
-    std::lock_guard lock(codePageMutex);
-    if (!codePage)
-        codePage = std::move(page);
-    return codePage;
+    std::lock_guard lock(Slot().mutex);
+    if (!Slot().page)
+        Slot().page = std::move(page);
+    return Slot().page;
 }
 
 }  // namespace
@@ -212,8 +220,8 @@ std::string HostCodePage() {
 
 void ReloadHostCodePage() {
     auto page = ReadCodePage();
-    std::lock_guard lock(codePageMutex);
-    codePage = std::move(page);
+    std::lock_guard lock(Slot().mutex);
+    Slot().page = std::move(page);
 }
 
 }  // namespace revovu

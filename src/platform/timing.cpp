@@ -17,8 +17,10 @@ struct TimingTable {
 };
 
 TimingTable& Table() {
-    static TimingTable table;  // constructed before the first constant registers
-    return table;
+    // Constructed before the first constant registers; never destroyed, because the
+    // library's unload still stops ports, which wait by these constants.
+    static auto* table = new TimingTable;
+    return *table;
 }
 
 void LoadOverridesLocked(TimingTable& table) {
