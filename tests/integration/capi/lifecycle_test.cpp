@@ -154,6 +154,8 @@ TEST_F(LifecycleOnSim, StoredPinAtBringUp) {
         {"no_stored_pin", true, "", false, 0},
         {"pin_not_queried", false, "1234", true, 0},  // initialised without asking
     };
+    // A locked SIM leaves commands with an error line only; they wait this long.
+    registry_.SetTiming("Command Timeout", 1000);
     for (const PinCase& c : cases) {
         SCOPED_TRACE(c.name);
         SimProcess& sim = StartSim({"--pin", "1234"});

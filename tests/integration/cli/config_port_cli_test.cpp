@@ -1,0 +1,195 @@
+// revovu config and revovu port: the registry values they write, the device test of port add,
+// and the refusals.
+#include "cli_fixture.h"
+#include "device/port.h"
+
+namespace revovu::test {
+namespace {
+
+class ConfigCommand : public CliOnSim {};
+
+TEST_F(ConfigCommand, GetShowsWhatAStartWouldUse) {
+    CliRun run = Run({"config", "get", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json values = json::parse(run.out);
+    EXPECT_EQ(values["Inbox Interval"], 20);
+    EXPECT_EQ(values["Inbox Active"], false);
+    EXPECT_EQ(values["Outbox Active"], false);
+    EXPECT_EQ(values["Inbox Replace CR LF"], false);
+    EXPECT_EQ(values["Log-File"], "");
+    reg::Key::Create(reg::Root::LocalMachine, kComponentKey)->WriteNumber("Inbox Interval", 0);
+    EXPECT_EQ(Run({"config", "get", "inbox-interval"}).out, "20\n") << "0 means the default";
+}
+
+TEST_F(ConfigCommand, SetWritesTheRegistryValue) {
+    struct SetCase {
+        Args args;
+        const char* value;
+        std::optional<uint32_t> number;
+        std::optional<std::string> text;
+    };
+    const SetCase cases[] = {
+        {{"inbox-interval", "45"}, "Inbox Interval", 45u, std::nullopt},
+        {{"Inbox Interval", "2m"}, "Inbox Interval", 120u, std::nullopt},
+        {{"inbox-active", "on"}, "Inbox Active", 1u, std::nullopt},
+        {{"OUTBOX ACTIVE", "yes"}, "Outbox Active", 1u, std::nullopt},
+        {{"outbox-active", "0"}, "Outbox Active", 0u, std::nullopt},
+        {{"replace-crlf", "true"}, "Inbox Replace CR LF", 1u, std::nullopt},
+        {{"log-file", "/var/log/revovu-com.log"},
+         "Log-File",
+         std::nullopt,
+         "/var/log/revovu-com.log"},
+    };
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(c.value);
+        Args args = {"config", "set"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliRun run = Run(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        if (c.number) {
+            EXPECT_EQ(Component(c.value), c.number);
+        } else {
+            EXPECT_EQ(String(kComponentKey, c.value), c.text);
+        }
+    }
+}
+
+TEST_F(ConfigCommand, BadValuesAreUsageErrors) {
+    const Args cases[] = {{"inbox-interval", "0"},
+                          {"inbox-interval", "1000001"},
+                          {"inbox-interval", "5x"},
+                          {"inbox-active", "maybe"},
+                          {"outbox-index", "7"},
+                          {"no-such-setting", "1"},
+                          {"log-file",
+                           "a\x01"
+                           "b"}};
+    for (const Args& c : cases) {
+        SCOPED_TRACE(c[0] + " " + c[1]);
+        Args args = {"config", "set"};
+        args.insert(args.end(), c.begin(), c.end());
+        CliRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_FALSE(Component("Inbox Interval").has_value());
+}
+
+class PortCommand : public CliOnSim {};
+
+TEST_F(PortCommand, AddTestsTheDeviceAndStoresThePortAsTheWizardDoes) {
+    SimProcess& sim = StartSim();
+    CliRun run = Run({"port", "add", sim.port(), "--baud", "57600", "--own-number", "+4917000001",
+                      "--init", "AT+CMEE=1", "--init", "ATS0=0", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json added = json::parse(run.out);
+    EXPECT_EQ(added["manufacturer"], "Revovu");
+    EXPECT_EQ(added["model"], "RS-100");
+    EXPECT_EQ(String(kComponentKey, "Ports"), sim.port() + "|");
+    EXPECT_EQ(Number(PortKey(sim.port()), "Baud Rate"), 57600u);
+    EXPECT_EQ(String(PortKey(sim.port()), "Own Number"), "+4917000001");
+    EXPECT_EQ(String(PortKey(sim.port()), "Init"), "AT+CMEE=1\r\nATS0=0");
+    EXPECT_EQ(String(std::string(kComponentKey) + "\\Modem Configs\\User " + sim.port(), "Init"),
+              "AT+CMEE=1\r\nATS0=0");
+    // Probed, initialised with the init lines, identified.
+    EXPECT_GE(CountOf(sim, "AT+CMEE=1"), 1u);
+    EXPECT_GE(CountOf(sim, "AT+CGMI"), 1u);
+
+    CliRun shown = Run({"port", "show", sim.port(), "--json"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    const json port = json::parse(shown.out);
+    EXPECT_EQ(port["baud"], 57600);
+    EXPECT_EQ(port["own_number"], "+4917000001");
+    EXPECT_EQ(port["query_pin"], false);
+
+    // Added again: the stored settings are taken over, "Ports" names it once.
+    ASSERT_EQ(Run({"port", "add", sim.port()}).exitCode, 0);
+    EXPECT_EQ(String(kComponentKey, "Ports"), sim.port() + "|");
+    EXPECT_EQ(String(PortKey(sim.port()), "Own Number"), "+4917000001");
+}
+
+TEST_F(PortCommand, PinIsEnteredAndStoredProtected) {
+    // A locked SIM leaves commands before the PIN with an error line only; they wait this long.
+    registry_.SetTiming("Command Timeout", 1000);
+    SimProcess& sim = StartSim({"--pin", "4321"});
+    CliRun run = Run({"port", "add", sim.port(), "--query-pin", "--pin-stdin"}, "4321\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(CountOf(sim, "AT+CPIN=\"4321\""), 1u);
+    const auto stored = String(PortKey(sim.port()), "PIN");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_THAT(*stored, ::testing::Not(::testing::HasSubstr("4321")));
+    CPort port(sim.port());
+    port.LoadSettings(false);
+    EXPECT_EQ(port.GetPin(), "4321");
+    EXPECT_TRUE(port.GetQueryPin());
+    EXPECT_THAT(Run({"port", "show", sim.port()}).out,
+                ::testing::Not(::testing::HasSubstr("4321")));
+
+    SimProcess& other = StartSim({"--pin", "4321"});
+    CliRun wrong = Run({"port", "add", other.port(), "--query-pin", "--pin-stdin"}, "1111\n");
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_THAT(wrong.err, ::testing::HasSubstr("The PIN is not correct."));
+    EXPECT_EQ(String(kComponentKey, "Ports"), sim.port() + "|") << "a failed add stores nothing";
+}
+
+TEST_F(PortCommand, FailedDeviceTestStoresNothing) {
+    struct FailCase {
+        const char* name;
+        std::vector<std::string> simArgs;
+        bool sim;  // false: no line at all
+        const char* message;
+    };
+    const FailCase cases[] = {
+        {"no_line", {}, false, "Unable to connect to the port"},
+        {"silent_device", {"--delay", "2000"}, true, "is not usable"},
+    };
+    registry_.SetTiming("Command Timeout", 300);  // the silent device's answers come too late
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string port = c.sim ? StartSim(c.simArgs).port() : File("no-tty");
+        CliRun run = Run({"port", "add", port});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, ::testing::HasSubstr(c.message));
+        EXPECT_FALSE(reg::Key::Open(reg::Root::LocalMachine, PortKey(port)).has_value());
+        EXPECT_EQ(String(kComponentKey, "Ports").value_or(""), "");
+    }
+}
+
+TEST_F(PortCommand, RemoveTakesThePortAndItsSettings) {
+    ASSERT_EQ(Run({"port", "add", File("a"), "--no-test"}).exitCode, 0);
+    ASSERT_EQ(Run({"port", "add", File("b"), "--no-test", "--query-pin"}).exitCode, 0);
+    ASSERT_EQ(Run({"service", "add", "OnB", "--port", File("b")}).exitCode, 0);
+    CliRun listed = Run({"port", "list", "--json"});
+    ASSERT_EQ(listed.exitCode, 0);
+    const json ports = json::parse(listed.out);
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[1]["query_pin"], true);
+
+    CliRun removed = Run({"port", "remove", File("b")});
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    EXPECT_THAT(removed.err, ::testing::HasSubstr("\"OnB\" still sends through"));
+    EXPECT_EQ(String(kComponentKey, "Ports"), File("a") + "|");
+    EXPECT_FALSE(reg::Key::Open(reg::Root::LocalMachine, PortKey(File("b"))).has_value());
+
+    CliRun unknown = Run({"port", "remove", File("b")});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(Run({"port", "show", File("b")}).exitCode, 1);
+}
+
+TEST_F(PortCommand, BadNamesAndOptionsAreUsageErrors) {
+    const Args cases[] = {{"add", "a|b", "--no-test"},           {"add", "a\\b", "--no-test"},
+                          {"add", "x", "--parity", "sometimes"}, {"add", "x", "--stop-bits", "3"},
+                          {"add", "x", "--data-bits", "9"},      {"frobnicate"}};
+    for (const Args& c : cases) {
+        SCOPED_TRACE(c[0] + " " + c[1 % c.size()]);
+        Args args = {"port"};
+        args.insert(args.end(), c.begin(), c.end());
+        CliRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_EQ(String(kComponentKey, "Ports").value_or(""), "");
+}
+
+}  // namespace
+}  // namespace revovu::test
