@@ -1,0 +1,80 @@
+// Any bytes a device pushes, cut into chunks wherever the input says: "+CMT:" indications in
+// text or PDU form are delivered with the fields of a pushed message of this port, and the same
+// messages are delivered whether the bytes came whole or in those chunks.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "played_device.h"
+
+namespace {
+
+using revovu::StoredMessage;
+using revovu::fuzz::PlayedDevice;
+using revovu::fuzz::Require;
+using revovu::fuzz::SameMessage;
+
+struct Settings {
+    bool hexText = false;
+    bool noCentreField = false;
+};
+
+struct Pushed {
+    std::vector<StoredMessage> messages;
+
+    explicit Pushed(const Settings& settings) {
+        if (settings.hexText) {
+            device.UseCharacterSet("HEX");
+        }
+        if (settings.noCentreField) {
+            device.LeaveCentreFieldOut();
+        }
+        device.SetNewMessageCallback([this](const StoredMessage& m) { messages.push_back(m); });
+    }
+
+    PlayedDevice device;
+};
+
+void CheckPushed(const PlayedDevice& device, const StoredMessage& m) {
+    Require(m.index == revovu::kPushedMessageIndex && m.status == revovu::kStatusReceivedUnread);
+    Require(m.recipient == device.GetOwnNumber() && m.port == device.GetPortName());
+    Require(m.eightBit == 0 || m.eightBit == 1);
+    Require(m.timeZone >= -99 && m.timeZone <= 99);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider input(data, size);
+    Settings settings;
+    settings.hexText = input.ConsumeBool();
+    settings.noCentreField = input.ConsumeBool();
+    std::vector<size_t> cuts(input.ConsumeIntegralInRange<size_t>(0, 32));
+    for (size_t& cut : cuts) {
+        cut = input.ConsumeIntegralInRange<size_t>(0, 64);  // 0: the empty chunk after a burst
+    }
+    const std::string bytes = input.ConsumeRemainingBytesAsString();
+
+    Pushed whole(settings);
+    whole.device.Receive(bytes);
+
+    Pushed chunked(settings);
+    size_t at = 0;
+    for (size_t cut : cuts) {
+        const size_t length = std::min(cut, bytes.size() - at);
+        chunked.device.Receive(bytes.substr(at, length));
+        at += length;
+    }
+    chunked.device.Receive(bytes.substr(at));
+    chunked.device.Receive({});
+
+    Require(whole.messages.size() == chunked.messages.size());
+    for (size_t i = 0; i < whole.messages.size(); ++i) {
+        CheckPushed(whole.device, whole.messages[i]);
+        CheckPushed(chunked.device, chunked.messages[i]);
+        Require(SameMessage(whole.messages[i], chunked.messages[i]));
+    }
+    return 0;
+}
