@@ -179,6 +179,12 @@ class CHostOnSim : public ::testing::Test {
         }
     }
 
+    // Ends the sims and leaves no port configured, for the next case of a table.
+    void ForgetDevices() {
+        sims_.clear();
+        SetString("Ports", "");
+    }
+
     // A configured port on a fresh sim, with a splitting service "Sms" on it as the default.
     SimProcess& ReadyDevice(std::vector<std::string> simArgs = {}, Profile profile = {}) {
         SimProcess& sim = StartSim(std::move(simArgs));

@@ -167,8 +167,7 @@ TEST_F(LifecycleOnSim, StoredPinAtBringUp) {
         EXPECT_EQ(ComponentInfos(run).empty(), c.comesUp) << run.output();
         EXPECT_EQ(CountOf(sim, "AT+CPIN="), c.pinEntries);
         EXPECT_EQ(CountOf(sim, "AT+CPIN?") > 0, c.queryPin);
-        sims_.clear();
-        SetString("Ports", "");
+        ForgetDevices();
     }
 }
 

@@ -95,8 +95,7 @@ TEST_F(ReceiveOnSim, LineBreaksAreMadeUniformWhenSoConfigured) {
         HostRun run = RunHost({"register", "init", "poll", "exit"});
         ASSERT_EQ(run.Events("received").size(), 1u) << run.output();
         EXPECT_EQ(run.Events("received")[0]["text"], replace ? "one\r\ntwo" : "one\ntwo");
-        sims_.clear();
-        SetString("Ports", "");
+        ForgetDevices();
     }
 }
 

@@ -170,8 +170,7 @@ TEST_F(SendOnSim, EachSplittingModeAsTheDeviceReceivesIt) {
         std::vector<int> expected(c.parts.size());
         std::iota(expected.begin(), expected.end(), 1);
         EXPECT_EQ(progressParts, expected);
-        sims_.clear();
-        SetString("Ports", "");
+        ForgetDevices();
     }
 }
 
@@ -223,8 +222,7 @@ TEST_F(SendOnSim, ResendAttemptsAgainstARefusingDevice) {
             refusedTries += p["sent"] == 0 ? 1 : 0;
         }
         EXPECT_EQ(refusedTries, std::min<size_t>(c.failSubmits, c.submits));
-        sims_.clear();
-        SetString("Ports", "");
+        ForgetDevices();
     }
 }
 
@@ -264,8 +262,7 @@ TEST_F(SendOnSim, OptionsReachThePdu) {
         EXPECT_EQ(codec.eightBit != 0, c.eightBit);
         EXPECT_EQ((codec.dataCoding & 0x13) == 0x10, c.flash) << codec.dataCoding;
         EXPECT_EQ(codec.firstOctet & 0x20, 0) << "no status report is asked for";
-        sims_.clear();
-        SetString("Ports", "");
+        ForgetDevices();
     }
 }
 

@@ -8,7 +8,9 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -77,6 +79,40 @@ class CliOnSim : public ::testing::Test {
         std::ifstream errors(File("stderr"));
         return {result.exitCode, result.output,
                 std::string(std::istreambuf_iterator<char>(errors), {})};
+    }
+
+    // Runs revovu beside the test (stdout and stderr together); once meanwhile has returned,
+    // the command gets the signal. Its result.
+    ProgramResult RunUntilSignalled(const Args& args, const std::function<void()>& meanwhile,
+                                    int signal) {
+        const std::string pidFile = File("pid");
+        std::filesystem::remove(pidFile);
+        Args argv = {"/bin/sh", "-c",    "p=$1; shift; \"$@\" 2>&1 & echo $! > \"$p\"; wait $!",
+                     "sh",      pidFile, Revovu()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        auto running = std::async(std::launch::async, [&] { return RunProgram(argv); });
+        meanwhile();
+        pid_t pid = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!(std::ifstream(pidFile) >> pid) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_GT(pid, 0);
+        if (pid > 0) {
+            kill(pid, signal);
+        }
+        return running.get();
+    }
+    // Waits until the device has seen count commands that begin with prefix.
+    static bool WaitForCommand(const SimProcess& sim, const std::string& prefix, size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (CountOf(sim, prefix) < count) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
     }
 
     SimProcess& StartSim(std::vector<std::string> args = {}, std::vector<json> inbox = {}) {

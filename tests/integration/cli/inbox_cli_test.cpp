@@ -41,27 +41,16 @@ TEST_F(InboxCommand, PrintsEachMessageAndDeletesItUnlessKept) {
 TEST_F(InboxCommand, WatchPrintsWhatArrivesUntilTerminated) {
     SimProcess& sim = ConfiguredSim({}, {Stored("+491701112223", "Waiting already")});
     reg::Key::Create(reg::Root::LocalMachine, kComponentKey)->WriteNumber("Inbox Interval", 1);
-    const std::string pidFile = File("pid");
-    Args argv = {"/bin/sh", "-c",      "p=$1; shift; \"$@\" & echo $! > \"$p\"; wait $!",
-                 "sh",      pidFile,   Revovu(),
-                 "inbox",   "--watch", "--json"};
-    auto running = std::async(std::launch::async, [&] { return RunProgram(argv); });
-    ASSERT_TRUE(sim.WaitForCommands(1, std::chrono::seconds(10)));
-    // The stored message is deleted once printed; then one is pushed and one stored.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (CountOf(sim, "AT+CMGD=") < 1 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(sim.PushCmt("+491705556667", "Pushed"));
-    EXPECT_TRUE(sim.PushStored("+491704443332", "Polled"));
-    while (CountOf(sim, "AT+CMGD=") < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    pid_t pid = 0;
-    std::ifstream(pidFile) >> pid;
-    ASSERT_GT(pid, 0);
-    kill(pid, SIGTERM);
-    ProgramResult result = running.get();
+    ProgramResult result = RunUntilSignalled(
+        {"inbox", "--watch", "--json"},
+        [&] {
+            // The stored message is deleted once printed; then one is pushed and one stored.
+            EXPECT_TRUE(WaitForCommand(sim, "AT+CMGD=", 1));
+            EXPECT_TRUE(sim.PushCmt("+491705556667", "Pushed"));
+            EXPECT_TRUE(sim.PushStored("+491704443332", "Polled"));
+            EXPECT_TRUE(WaitForCommand(sim, "AT+CMGD=", 2));
+        },
+        SIGTERM);
     EXPECT_EQ(result.exitCode, 0) << result.output;
     std::vector<std::string> texts;
     std::istringstream out(result.output);

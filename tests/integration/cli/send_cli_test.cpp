@@ -122,21 +122,14 @@ TEST_F(SendCommand, WithoutADeviceNothingIsQueued) {
 
 TEST_F(SendCommand, InterruptedWhileWaitingTakesTheMessageOutOfTheOutbox) {
     SimProcess& sim = ConfiguredSim();
-    const std::string pidFile = File("pid");
-    std::ofstream(File("stdin")) << "";
-    Args argv = {"/bin/sh", "-c",    "p=$1; shift; \"$@\" 2>&1 & echo $! > \"$p\"; wait $!",
-                 "sh",      pidFile, Revovu(),
-                 "send",    "--to",  "+4917012345",
-                 "--at",    "+1h",   "later"};
-    auto running = std::async(std::launch::async, [&] { return RunProgram(argv); });
-    // Once the device sees the start-up commands the command catches the signal.
-    ASSERT_TRUE(sim.WaitForCommands(4, std::chrono::seconds(10)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    pid_t pid = 0;
-    std::ifstream(pidFile) >> pid;
-    ASSERT_GT(pid, 0);
-    kill(pid, SIGINT);
-    ProgramResult result = running.get();
+    ProgramResult result = RunUntilSignalled(
+        {"send", "--to", "+4917012345", "--at", "+1h", "later"},
+        [&] {
+            // Once the device sees the start-up commands the command catches the signal.
+            ASSERT_TRUE(sim.WaitForCommands(4, std::chrono::seconds(10)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        },
+        SIGINT);
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_THAT(result.output, ::testing::HasSubstr("taken out of the outbox unsent"));
     EXPECT_TRUE(sim.Submits().empty());
