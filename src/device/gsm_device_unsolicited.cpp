@@ -109,7 +109,7 @@ StoredMessage CGsmDevice::PushedTextMessage(const at::TextHeaderFields& fields,
     return message;
 }
 
-// The PDU of a pushed message carries the service centre in front as a listed one does.
+// The service-centre field leads the PDU as in a listing, unless the model leaves it out.
 std::optional<StoredMessage> CGsmDevice::PushedPduMessage(std::string_view pdu) const {
     CPduCodec codec;
     if (!codec.Decode(at::Trim(pdu), smscInPdu_ != 0)) {
