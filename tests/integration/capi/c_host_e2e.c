@@ -20,6 +20,8 @@
  *   ports                                     PVIDeviceGetPorts
  *   services | props NAME                     PVServiceGetNames, PVServiceGetProps
  *   nulls                                     the calls that take null pointers
+ *   small-buffers                             texts copied out into a buffer of 1 byte
+ *   register-some                             the queued callback, then info and received
  *   sleep MS
  *   touch PATH                                makes the file, so a test knows the host got here
  *   lifecycle-threads ROUNDS                  two threads start and stop at the same time
@@ -290,6 +292,26 @@ static void do_nulls(void) {
                  PVComponentGetNames(buffer, &size, NULL));
 }
 
+/* The copy rule: a buffer too small stays untouched and the size needed comes back. */
+static void do_small_buffers(void) {
+    char buffer[1] = {'#'};
+    int32_t names = 1, ports = 1, props = 1, type = 0, count = -7;
+    const int32_t namesRc = PVServiceGetNames(buffer, &names, &count);
+    const int32_t portsRc = PVIDeviceGetPorts(buffer, &ports, &count);
+    const int32_t propsRc = PVServiceGetProps("Sms", &type, buffer, &props);
+    print_object("step", "small-buffers", "iiiiiisi", "names_rc", namesRc, "names_size", names,
+                 "ports_rc", portsRc, "ports_size", ports, "props_rc", propsRc, "props_size", props,
+                 "untouched", buffer[0] == '#' ? "yes" : "no", "info_string",
+                 PVLibraryGetInfoString(0, 0, 0, 0));
+}
+
+static void do_register_some(void) {
+    int32_t queued = 0, registered = 0;
+    PVRegisterCallbackMsgSending(on_queued, &queued);
+    PVRegisterCallbacks(on_info, NULL, on_received, &registered);
+    print_object("step", "register-some", "ii", "queued_bits", queued, "bits", registered);
+}
+
 static void* lifecycle_thread(void* rounds) {
     long failures = 0;
     for (long i = 0; i < (long)(intptr_t)rounds; ++i) {
@@ -316,100 +338,144 @@ static void do_lifecycle_threads(int rounds) {
                  (int)((intptr_t)failures[0] + (intptr_t)failures[1]));
 }
 
-/* The number of arguments each step takes. */
-static int arity(const char* step) {
-    static const struct {
-        const char* name;
-        int args;
-    } steps[] = {{"register", 0},      {"unregister", 0},   {"init", 0},
-                 {"exit", 0},          {"send", 7},         {"isend", 5},
-                 {"send-nulls", 0},    {"wait", 3},         {"delete", 2},
-                 {"idelete", 1},       {"keep", 1},         {"poll", 0},
-                 {"spooler-start", 1}, {"spooler-stop", 1}, {"spooler-status", 1},
-                 {"ports", 0},         {"sleep", 1},        {"lifecycle-threads", 1},
-                 {"services", 0},      {"props", 1},        {"nulls", 0},
-                 {"touch", 1}};
-    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
-        if (strcmp(steps[i].name, step) == 0) {
-            return steps[i].args;
-        }
+/* One function a step, called with the step's arguments. */
+static void step_register(char** a) {
+    (void)a;
+    do_register(1);
+}
+static void step_unregister(char** a) {
+    (void)a;
+    do_register(0);
+}
+static void step_init(char** a) {
+    (void)a;
+    print_object("step", "init", "i", "rc", PVSyncInit(0));
+}
+static void step_exit(char** a) {
+    (void)a;
+    print_object("step", "exit", "i", "rc", PVSyncExit(0));
+}
+static void step_send_nulls(char** a) {
+    (void)a;
+    do_null_sends();
+}
+static void step_wait(char** a) {
+    const int kind = kind_of(a[0]);
+    print_object("step", "wait", "sii", "kind", a[0], "count", atoi(a[1]), "ok",
+                 kind >= 0 && wait_for(kind, atoi(a[1]), atoi(a[2])));
+}
+static void step_delete(char** a) {
+    int32_t count = -7;
+    const int32_t rc = PVMessageDelete(atoi(a[0]), &count, a[1]);
+    print_object("step", "delete", "ii", "rc", rc, "count", count);
+}
+static void step_idelete(char** a) {
+    int32_t count = -7;
+    const int32_t rc = PVIMessageDelete(atoi(a[0]), &count);
+    print_object("step", "idelete", "ii", "rc", rc, "count", count);
+}
+static void step_keep(char** a) {
+    pthread_mutex_lock(&lock);
+    received_answer = atoi(a[0]);
+    pthread_mutex_unlock(&lock);
+}
+static void step_poll(char** a) {
+    (void)a;
+    int32_t deleted = -7;
+    const int32_t rc = PVXInboxPollNow(&deleted);
+    print_object("step", "poll", "ii", "rc", rc, "deleted", deleted);
+}
+static void step_spooler_start(char** a) {
+    do_spooler("spooler-start", atoi(a[0]));
+}
+static void step_spooler_stop(char** a) {
+    do_spooler("spooler-stop", atoi(a[0]));
+}
+static void step_spooler_status(char** a) {
+    do_spooler_status(atoi(a[0]));
+}
+static void step_ports(char** a) {
+    (void)a;
+    do_ports();
+}
+static void step_services(char** a) {
+    (void)a;
+    do_services();
+}
+static void step_props(char** a) {
+    do_props(a[0]);
+}
+static void step_nulls(char** a) {
+    (void)a;
+    do_nulls();
+}
+static void step_small_buffers(char** a) {
+    (void)a;
+    do_small_buffers();
+}
+static void step_register_some(char** a) {
+    (void)a;
+    do_register_some();
+}
+static void step_sleep(char** a) {
+    const double until = now_seconds() + atoi(a[0]) / 1000.0;
+    while (now_seconds() < until) {
+        PVXProcessMessages(10);
     }
-    return -1;
+}
+static void step_touch(char** a) {
+    FILE* file = fopen(a[0], "w");
+    if (file) {
+        fclose(file);
+    }
+}
+static void step_lifecycle_threads(char** a) {
+    do_lifecycle_threads(atoi(a[0]));
 }
 
-static int run_step(const char* step, char** a) {
-    if (strcmp(step, "register") == 0 || strcmp(step, "unregister") == 0) {
-        do_register(strcmp(step, "register") == 0);
-    } else if (strcmp(step, "init") == 0) {
-        print_object("step", "init", "i", "rc", PVSyncInit(0));
-    } else if (strcmp(step, "exit") == 0) {
-        print_object("step", "exit", "i", "rc", PVSyncExit(0));
-    } else if (strcmp(step, "send") == 0) {
-        do_send(a);
-    } else if (strcmp(step, "isend") == 0) {
-        do_isend(a);
-    } else if (strcmp(step, "send-nulls") == 0) {
-        do_null_sends();
-    } else if (strcmp(step, "wait") == 0) {
-        const int kind = kind_of(a[0]);
-        if (kind < 0) {
-            return 0;
-        }
-        print_object("step", "wait", "sii", "kind", a[0], "count", atoi(a[1]), "ok",
-                     wait_for(kind, atoi(a[1]), atoi(a[2])));
-    } else if (strcmp(step, "delete") == 0 || strcmp(step, "idelete") == 0) {
-        int32_t count = -7;
-        const int32_t rc = strcmp(step, "delete") == 0 ? PVMessageDelete(atoi(a[0]), &count, a[1])
-                                                       : PVIMessageDelete(atoi(a[0]), &count);
-        print_object("step", step, "ii", "rc", rc, "count", count);
-    } else if (strcmp(step, "keep") == 0) {
-        pthread_mutex_lock(&lock);
-        received_answer = atoi(a[0]);
-        pthread_mutex_unlock(&lock);
-    } else if (strcmp(step, "poll") == 0) {
-        int32_t deleted = -7;
-        const int32_t rc = PVXInboxPollNow(&deleted);
-        print_object("step", "poll", "ii", "rc", rc, "deleted", deleted);
-    } else if (strcmp(step, "spooler-start") == 0 || strcmp(step, "spooler-stop") == 0) {
-        do_spooler(step, atoi(a[0]));
-    } else if (strcmp(step, "spooler-status") == 0) {
-        do_spooler_status(atoi(a[0]));
-    } else if (strcmp(step, "ports") == 0) {
-        do_ports();
-    } else if (strcmp(step, "services") == 0) {
-        do_services();
-    } else if (strcmp(step, "props") == 0) {
-        do_props(a[0]);
-    } else if (strcmp(step, "nulls") == 0) {
-        do_nulls();
-    } else if (strcmp(step, "sleep") == 0) {
-        const double until = now_seconds() + atoi(a[0]) / 1000.0;
-        while (now_seconds() < until) {
-            PVXProcessMessages(10);
-        }
-    } else if (strcmp(step, "touch") == 0) {
-        FILE* file = fopen(a[0], "w");
-        if (file) {
-            fclose(file);
-        }
-    } else if (strcmp(step, "lifecycle-threads") == 0) {
-        do_lifecycle_threads(atoi(a[0]));
-    }
-    return 1;
-}
+static const struct {
+    const char* name;
+    int args;
+    void (*run)(char** args);
+} steps[] = {
+    {"register", 0, step_register},
+    {"unregister", 0, step_unregister},
+    {"init", 0, step_init},
+    {"exit", 0, step_exit},
+    {"send", 7, do_send},
+    {"isend", 5, do_isend},
+    {"send-nulls", 0, step_send_nulls},
+    {"wait", 3, step_wait},
+    {"delete", 2, step_delete},
+    {"idelete", 1, step_idelete},
+    {"keep", 1, step_keep},
+    {"poll", 0, step_poll},
+    {"spooler-start", 1, step_spooler_start},
+    {"spooler-stop", 1, step_spooler_stop},
+    {"spooler-status", 1, step_spooler_status},
+    {"ports", 0, step_ports},
+    {"services", 0, step_services},
+    {"props", 1, step_props},
+    {"nulls", 0, step_nulls},
+    {"small-buffers", 0, step_small_buffers},
+    {"register-some", 0, step_register_some},
+    {"sleep", 1, step_sleep},
+    {"touch", 1, step_touch},
+    {"lifecycle-threads", 1, step_lifecycle_threads},
+};
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc;) {
-        const int args = arity(argv[i]);
-        if (args < 0 || i + args >= argc) {
+        size_t found = 0;
+        while (found < sizeof steps / sizeof steps[0] && strcmp(steps[found].name, argv[i]) != 0) {
+            ++found;
+        }
+        if (found == sizeof steps / sizeof steps[0] || i + steps[found].args >= argc) {
             fprintf(stderr, "c_host_e2e: bad step at \"%s\"\n", argv[i]);
             return 2;
         }
-        if (!run_step(argv[i], argv + i + 1)) {
-            fprintf(stderr, "c_host_e2e: bad arguments to \"%s\"\n", argv[i]);
-            return 2;
-        }
-        i += 1 + args;
+        steps[found].run(argv + i + 1);
+        i += 1 + steps[found].args;
     }
     return 0;
 }

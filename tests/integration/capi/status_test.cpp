@@ -136,6 +136,26 @@ TEST_F(StatusOnSim, NullPointersWhereTheInterfaceAllowsThem) {
     EXPECT_EQ(after["start_no_bits"], 1);
 }
 
+TEST_F(StatusOnSim, BuffersTooSmallAndWhatIsNotSupported) {
+    HostRun run = RunHost({"init", "small-buffers", "exit"});
+    ASSERT_EQ(run.exitCode(), 0) << run.output();
+    const json small = run.Step("small-buffers");
+    EXPECT_EQ(small["names_rc"], 6);
+    EXPECT_EQ(small["names_size"], std::string("Sms|Single|").size() + 1);
+    EXPECT_EQ(small["ports_rc"], 6);
+    EXPECT_EQ(small["ports_size"], sims_[0]->port().size() + 2);
+    EXPECT_EQ(small["props_rc"], 6);
+    EXPECT_EQ(small["props_size"], std::string("SMS|;|" + sims_[0]->port() + "||1").size() + 1);
+    EXPECT_EQ(small["untouched"], "yes");
+    EXPECT_EQ(small["info_string"], 3);
+}
+
+TEST_F(StatusOnSim, RegisteredBitsNameEveryCallbackPresent) {
+    HostRun run = RunHost({"register-some"});
+    EXPECT_EQ(run.Step("register-some")["queued_bits"], 8);
+    EXPECT_EQ(run.Step("register-some")["bits"], 13);  // info, received and queued
+}
+
 class ServicesOfTheRegistry : public CHostOnSim {};
 
 // The service functions work before PVSyncInit, from the profiles as stored.
