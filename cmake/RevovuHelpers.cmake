@@ -46,7 +46,12 @@ function(revovu_add_gtest)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  set(env REVOVU_SOURCE_DIR=${PROJECT_SOURCE_DIR} REVOVU_BINARY_DIR=${PROJECT_BINARY_DIR} ${T_ENV})
+  # A test that brings no registry of its own gets one in the build tree, never the
+  # machine's or the user's.
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/test-state)
+  set(env REVOVU_SOURCE_DIR=${PROJECT_SOURCE_DIR} REVOVU_BINARY_DIR=${PROJECT_BINARY_DIR}
+          XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-state
+          REVOVU_REGISTRY=${PROJECT_BINARY_DIR}/test-state/registry.db ${T_ENV})
   if(TARGET revovu-sim)
     list(APPEND env REVOVU_SIM=$<TARGET_FILE:revovu-sim>)
   endif()

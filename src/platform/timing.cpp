@@ -74,9 +74,10 @@ std::vector<TimingEntry> AllTimingConstants() {
 }
 
 void ReloadTimingOverrides() {
+    // Read again at the next use, so that forgetting the values opens nothing now.
     TimingTable& table = Table();
     std::lock_guard lock(table.mutex);
-    LoadOverridesLocked(table);
+    table.loaded = false;
 }
 
 }  // namespace revovu

@@ -39,7 +39,7 @@ struct TimingEntry {
 // All constants linked into this program, sorted by name.
 std::vector<TimingEntry> AllTimingConstants();
 
-// Reads the overrides from the registry again (they are read once, at first use).
+// The overrides are read from the registry again at the next use (they are read once).
 void ReloadTimingOverrides();
 
 }  // namespace revovu
