@@ -194,17 +194,17 @@ static PVDATE send_time(const char* when) {
 }
 
 /* "@repeat:N:C" is N times the character C; any other text is itself. The caller frees. */
-static char* text_of(const char* spec) {
-    if (strncmp(spec, "@repeat:", 8) == 0) {
+static char* text_of(const char* given) {
+    if (strncmp(given, "@repeat:", 8) == 0) {
         char* end = NULL;
-        const long n = strtol(spec + 8, &end, 10);
+        const long n = strtol(given + 8, &end, 10);
         const char c = (end && *end == ':' && end[1]) ? end[1] : 'x';
         char* text = malloc((size_t)n + 1);
         memset(text, c, (size_t)n);
         text[n] = '\0';
         return text;
     }
-    return strdup(spec);
+    return strdup(given);
 }
 
 static void do_register(int on) {
