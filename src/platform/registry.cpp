@@ -145,7 +145,13 @@ std::optional<Key> Key::Create(Root root, std::string_view path) {
     if (!split || !store) {
         return std::nullopt;
     }
-    if (!store->Write([&] { return store->CreateKey(root, *split).has_value(); })) {
+    // Most calls open a key that is there: a read, not a write transaction, serves them.
+    bool found = false;
+    store->Read([&] {
+        found = store->FindKey(root, split->folded).has_value();
+        return true;
+    });
+    if (!found && !store->Write([&] { return store->CreateKey(root, *split).has_value(); })) {
         return std::nullopt;
     }
     return Key(root, split->text, split->folded);
