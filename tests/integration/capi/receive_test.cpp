@@ -109,7 +109,7 @@ TEST_F(ReceiveOnSim, TheInboxSpoolerPollsAtItsInterval) {
     EXPECT_EQ(Deletions(sim), 1u);
 }
 
-// Only the text-mode form of "+CMT:" is read (the device layer drops the PDU form).
+// Pushed "+CMT:" indications (text form here; the device tests cover the PDU form).
 TEST_F(ReceiveOnSim, PushedMessagesArriveAtOnce) {
     SimProcess& sim = DeviceWith({});
     HostRun run = RunHostBeside(
