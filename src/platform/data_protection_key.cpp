@@ -10,10 +10,12 @@
 namespace revovu {
 namespace {
 
-bool ReadAll(int fd, unsigned char* data, size_t size) {
+// Moves size bytes through read or write, going on after interruptions and short counts.
+template <typename Transfer, typename Byte>
+bool TransferAll(Transfer transfer, int fd, Byte* data, size_t size) {
     size_t done = 0;
     while (done < size) {
-        ssize_t n = read(fd, data + done, size - done);
+        ssize_t n = transfer(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -25,19 +27,12 @@ bool ReadAll(int fd, unsigned char* data, size_t size) {
     return true;
 }
 
+bool ReadAll(int fd, unsigned char* data, size_t size) {
+    return TransferAll(::read, fd, data, size);
+}
+
 bool WriteAll(int fd, const unsigned char* data, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return TransferAll(::write, fd, data, size);
 }
 
 // false with errno ENOENT when there is no file; false otherwise when it is not a key to trust.

@@ -139,6 +139,19 @@ void ResetConnection() {
     }
 }
 
+namespace {
+
+bool KeyExists(Store& store, Root root, const std::string& folded) {
+    bool found = false;
+    store.Read([&] {
+        found = store.FindKey(root, folded).has_value();
+        return true;
+    });
+    return found;
+}
+
+}  // namespace
+
 std::optional<Key> Key::Create(Root root, std::string_view path) {
     auto split = SplitKeyPath(path);
     auto store = CurrentStore();
@@ -146,12 +159,8 @@ std::optional<Key> Key::Create(Root root, std::string_view path) {
         return std::nullopt;
     }
     // Most calls open a key that is there: a read, not a write transaction, serves them.
-    bool found = false;
-    store->Read([&] {
-        found = store->FindKey(root, split->folded).has_value();
-        return true;
-    });
-    if (!found && !store->Write([&] { return store->CreateKey(root, *split).has_value(); })) {
+    if (!KeyExists(*store, root, split->folded) &&
+        !store->Write([&] { return store->CreateKey(root, *split).has_value(); })) {
         return std::nullopt;
     }
     return Key(root, split->text, split->folded);
@@ -163,12 +172,7 @@ std::optional<Key> Key::Open(Root root, std::string_view path) {
     if (!split || !store) {
         return std::nullopt;
     }
-    bool found = false;
-    store->Read([&] {
-        found = store->FindKey(root, split->folded).has_value();
-        return true;
-    });
-    if (!found) {
+    if (!KeyExists(*store, root, split->folded)) {
         return std::nullopt;
     }
     return Key(root, split->text, split->folded);
