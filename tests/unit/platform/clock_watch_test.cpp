@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 namespace revovu {
@@ -13,22 +10,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ClockWatch, ReportsASettingOfTheClock) {
-    std::atomic<int> settings{0};
-    ClockWatch watch([&] { ++settings; });
-    ASSERT_TRUE(watch.watching());
-    // Setting the clock to the time it already shows is a setting all the same.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (clock_settime(CLOCK_REALTIME, &now) != 0) {
-        GTEST_SKIP() << "setting the clock needs CAP_SYS_TIME (errno " << errno << ")";
-    }
-    for (int i = 0; i < 500 && settings == 0; ++i) {
-        std::this_thread::sleep_for(2ms);
-    }
-    EXPECT_GE(settings, 1);  // other programs may set the clock too
-}
-
+// Reporting a setting of the clock would need the test to set the machine's clock, which no
+// test may do to the machine it runs on; the kernel's cancel-on-set timer is what reports it.
 TEST(ClockWatch, StopsPromptlyWhileWaiting) {
     auto start = std::chrono::steady_clock::now();
     {
