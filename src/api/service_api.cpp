@@ -1,6 +1,8 @@
 // The service functions. They need no initialisation: they read the component's service list,
 // or, when there is no component object, the profiles in the registry for this call only.
+#include <shared_mutex>
 #include <string>
+#include <utility>
 
 #include "api/copy_rule.h"
 #include "core/component.h"
@@ -11,8 +13,9 @@ namespace {
 
 template <typename Use>
 auto WithServiceList(Use use) {
-    if (const revovu::CComponent* component = revovu::TheComponent()) {
-        return use(component->services());
+    if (revovu::CComponent* component = revovu::TheComponent()) {
+        std::shared_lock lock(component->servicesLock());  // a start may reload the list
+        return use(std::as_const(component->services()));
     }
     revovu::CServiceList temporary;
     temporary.LoadAll();

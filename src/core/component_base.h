@@ -1,5 +1,5 @@
-// The second level of the component: spooler activity, callbacks, the tray window and the
-// initialised flag.
+// The second level of the component: the service profiles, the client callbacks and the
+// initialised flag (the spoolers' activity flags live with the spoolers).
 #pragma once
 
 #include <atomic>
