@@ -2,19 +2,35 @@
 
 #include "core/control_events.h"
 #include "core/info_text.h"
+#include "platform/host_text.h"
+#include "platform/timing.h"
+#include "platform/ui_toolkit.h"
 
 #include <utility>
 
 namespace revovu {
 namespace {
+
 CComponent* g_component = nullptr;
+
+// What the component still uses while the library unloads must exist before it: statics are
+// destroyed in the reverse order of their making.
+void MakeWhatTheUnloadUses() {
+    AllTimingConstants();
+    HostCodePage();
+    IsWindowAlive(0);
+    ActiveControl();
+    ui::CurrentToolkit();
 }
+
+}  // namespace
 
 CComponent* TheComponent() {
     return g_component;
 }
 
 void AttachModule() {
+    MakeWhatTheUnloadUses();
     if (!g_component) {
         g_component = new CComponent;
         g_component->services().LoadAll();

@@ -11,8 +11,8 @@ struct ActiveControlSlot {
 };
 
 ActiveControlSlot& Slot() {
-    static auto* slot = new ActiveControlSlot;  // outlives every notification at exit
-    return *slot;
+    static ActiveControlSlot slot;  // touched by the library's start: outlives the unload
+    return slot;
 }
 
 }  // namespace

@@ -32,10 +32,10 @@ struct CodePageSlot {
     std::shared_ptr<const CodePage> page;  // null until first needed
 };
 
-// Never destroyed: the library's unload still converts the texts of its last notifications.
+// The library's start touches it, so it outlives the unload, which still converts texts.
 CodePageSlot& Slot() {
-    static auto* slot = new CodePageSlot;
-    return *slot;
+    static CodePageSlot slot;
+    return slot;
 }
 
 class IconvHandle {

@@ -6,10 +6,10 @@
 #include <condition_variable>
 #include <deque>
 #include <map>
-#include <vector>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace revovu {
 namespace {
@@ -29,7 +29,7 @@ struct Message {
 // One thread's queue. It outlives its thread while senders still hold it; once the thread
 // has ended every waiting and later message fails.
 class Queue {
-public:
+  public:
     Queue() : eventFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
     ~Queue() {
         if (eventFd_ >= 0) {
@@ -93,7 +93,7 @@ public:
 
     int eventFd() const { return eventFd_; }
 
-private:
+  private:
     void SignalLocked() {
         arrived_.notify_all();
         if (eventFd_ >= 0) {
@@ -127,10 +127,9 @@ struct WindowTable {
     WindowHandle next = 1;
 };
 
-// Leaked on purpose: windows may still be destroyed while the process exits.
 WindowTable& Windows() {
-    static auto* table = new WindowTable;
-    return *table;
+    static WindowTable table;  // touched by the library's start, so it outlives the unload
+    return table;
 }
 
 // Wakes the sender, if one waits; a message nobody waits for just ends.
@@ -280,6 +279,8 @@ int ProcessMessages(std::chrono::milliseconds timeout) {
     return dispatched;
 }
 
-int MessageEventFd() { return CurrentQueue()->eventFd(); }
+int MessageEventFd() {
+    return CurrentQueue()->eventFd();
+}
 
 }  // namespace revovu

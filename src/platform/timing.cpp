@@ -17,10 +17,11 @@ struct TimingTable {
 };
 
 TimingTable& Table() {
-    // Constructed before the first constant registers; never destroyed, because the
-    // library's unload still stops ports, which wait by these constants.
-    static auto* table = new TimingTable;
-    return *table;
+    // Constructed when the first constant registers, or when the library's start touches
+    // it: either way before the component, so it outlives the unload, which still stops
+    // ports that wait by these constants.
+    static TimingTable table;
+    return table;
 }
 
 void LoadOverridesLocked(TimingTable& table) {

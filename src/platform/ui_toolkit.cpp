@@ -11,8 +11,8 @@ struct ToolkitSlot {
 };
 
 ToolkitSlot& Slot() {
-    static auto* slot = new ToolkitSlot;  // used by the unload's stop at process exit
-    return *slot;
+    static ToolkitSlot slot;  // touched by the library's start, so it outlives the unload
+    return slot;
 }
 
 }  // namespace
