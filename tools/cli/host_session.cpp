@@ -202,7 +202,8 @@ void HostSession::PauseSpooler(int32_t spooler) {
 bool HostSession::WaitUntil(const std::function<bool()>& done,
                             std::optional<std::chrono::milliseconds> timeout) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = timeout ? std::optional(Clock::now() + *timeout) : std::nullopt;
+    const auto never = Clock::time_point::max();
+    const auto deadline = timeout ? Clock::now() + *timeout : never;
     const int wakeFd = TheListeners().wakeFd;
     const int messageFd = PVXGetEventFd();
     for (;;) {
@@ -217,9 +218,9 @@ bool HostSession::WaitUntil(const std::function<bool()>& done,
             return false;
         }
         int waitMs = 200;
-        if (deadline) {
+        if (deadline != never) {
             const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) {
                 return false;
             }
