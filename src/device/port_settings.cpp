@@ -4,6 +4,7 @@
 
 #include "device/pin_scramble.h"
 #include "device/port.h"
+#include "platform/name_list.h"
 #include "platform/timing.h"
 
 namespace revovu {
@@ -38,19 +39,6 @@ std::string InitLines(std::string_view stored) {
         }
     }
     return lines;
-}
-
-// The list with the name appended, or nullopt when it holds the name already. Names are
-// matched between "|" characters, so COM1 does not match COM11.
-std::optional<std::string> WithName(std::string list, std::string_view name) {
-    std::string item = "|" + std::string(name) + "|";
-    if (("|" + list).find(item) != std::string::npos) {
-        return std::nullopt;
-    }
-    if (!list.empty() && list.back() != '|') {
-        list += '|';  // a hand-edited list without its last separator
-    }
-    return list + item.substr(1);
 }
 
 }  // namespace
@@ -142,12 +130,13 @@ int CPort::RegisterPortName(std::string_view name) {
     bool updated = key->UpdateString(
         kPortsValue,
         [&](const std::optional<std::string>& ports) -> std::optional<std::string> {
-            std::optional<std::string> list = WithName(ports.value_or(""), name);
-            if (list && list->size() + 1 > reg::kListBuffer) {
-                fits = false;  // the next reading could not take it
+            const std::string stored = ports.value_or("");
+            if (NameListHolds(stored, name)) {
                 return std::nullopt;
             }
-            return list;
+            std::string list = AppendToNameList(stored, name);
+            fits = list.size() + 1 <= reg::kListBuffer;  // else the next reading could not take it
+            return fits ? std::optional(list) : std::nullopt;
         },
         reg::kListBuffer);
     return updated && fits ? 1 : 0;

@@ -15,11 +15,11 @@
 #include "command.h"
 #include "device/port.h"
 #include "platform/host_text.h"
+#include "platform/name_list.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "platform/timing.h"
 #include "platform/ui_toolkit.h"
-#include "services/name_list.h"
 #include "services/service_list.h"
 
 namespace revovu::cli {

@@ -14,10 +14,10 @@
 #include "command.h"
 #include "platform/host_text.h"
 #include "platform/host_text_cp1252.h"
+#include "platform/name_list.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "platform/timing.h"
-#include "services/name_list.h"
 #include "services/service_key.h"
 #include "services/service_list.h"
 
