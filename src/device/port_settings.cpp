@@ -41,6 +41,19 @@ std::string InitLines(std::string_view stored) {
     return lines;
 }
 
+// Whether a reader, taking "Ports" through the list buffer, would get the list whole.
+bool FitsListBuffer(std::string_view list) {
+    return list.size() + 1 <= reg::kListBuffer;
+}
+
+// A stored list that is too long to be read gives no names at all: rewriting it from what
+// was read would lose every port, so it is left as it is.
+bool StoredPortsUnreadable(const reg::Key& component) {
+    std::string list;
+    return component.ReadValue(kPortsValue) &&
+           !component.ReadString(kPortsValue, list, reg::kListBuffer);
+}
+
 }  // namespace
 
 std::string CPort::KeyPath() const {
@@ -118,12 +131,7 @@ int CPort::RegisterPortName(std::string_view name) {
         return 0;
     }
     std::optional<reg::Key> key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey);
-    if (!key) {
-        return 0;
-    }
-    // A list too long to be read would be replaced by this one name: refuse instead.
-    std::optional<reg::Value> stored = key->ReadValue(kPortsValue);
-    if (stored && stored->data.size() > reg::kListBuffer) {
+    if (!key || StoredPortsUnreadable(*key)) {
         return 0;
     }
     bool fits = true;
@@ -135,11 +143,30 @@ int CPort::RegisterPortName(std::string_view name) {
                 return std::nullopt;
             }
             std::string list = AppendToNameList(stored, name);
-            fits = list.size() + 1 <= reg::kListBuffer;  // else the next reading could not take it
+            fits = FitsListBuffer(list);  // else the next reading could not take it
             return fits ? std::optional(list) : std::nullopt;
         },
         reg::kListBuffer);
     return updated && fits ? 1 : 0;
+}
+
+std::vector<std::string> CPort::ConfiguredPortNames() {
+    std::string list;
+    if (std::optional<reg::Key> key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey)) {
+        key->ReadString(kPortsValue, list, reg::kListBuffer);
+    }
+    std::vector<std::string> names = SplitNameList(list);
+    std::erase(names, std::string());  // "||" left by a hand edit names no port
+    return names;
+}
+
+int CPort::StorePortNames(const std::vector<std::string>& names) {
+    std::optional<reg::Key> key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey);
+    const std::string list = JoinNameList(names);
+    if (!key || StoredPortsUnreadable(*key) || !FitsListBuffer(list)) {
+        return 0;
+    }
+    return key->WriteString(kPortsValue, list) ? 1 : 0;
 }
 
 std::string CPort::GetModelList(int which) {

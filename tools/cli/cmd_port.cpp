@@ -79,14 +79,6 @@ std::string UserInitKeyPath(const std::string& port) {
     return std::string(kComponentKey) + "\\Modem Configs\\User " + port;
 }
 
-std::vector<std::string> ConfiguredPorts() {
-    std::string list;
-    if (auto key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey)) {
-        key->ReadString("Ports", list, reg::kListBuffer);
-    }
-    return SplitNameList(list);
-}
-
 void RequireRegistry() {
     if (const std::string problem = reg::StoreProblem(); !problem.empty()) {
         Fail("cannot open the registry: " + problem);
@@ -266,7 +258,7 @@ void Remove(const std::vector<std::string>& names) {
     CServiceList services;
     services.LoadAll();
     for (const std::string& name : names) {
-        const auto configured = ConfiguredPorts();
+        const auto configured = CPort::ConfiguredPortNames();
         if (std::find(configured.begin(), configured.end(), name) == configured.end()) {
             std::cerr << "revovu: no port named \"" << name << "\"\n";
             ExitWith(1);
@@ -327,7 +319,7 @@ json PortJson(const std::string& name, const std::unique_ptr<CPort>& port) {
 void List(bool asJson) {
     RequireRegistry();
     json ports = json::array();
-    for (const std::string& name : ConfiguredPorts()) {
+    for (const std::string& name : CPort::ConfiguredPortNames()) {
         ports.push_back(PortJson(name, Stored(name)));
     }
     if (asJson) {
@@ -350,7 +342,7 @@ void List(bool asJson) {
 
 void Show(const std::string& name, bool asJson) {
     RequireRegistry();
-    const auto configured = ConfiguredPorts();
+    const auto configured = CPort::ConfiguredPortNames();
     if (std::find(configured.begin(), configured.end(), name) == configured.end()) {
         Fail("no port named \"" + name + "\"");
     }

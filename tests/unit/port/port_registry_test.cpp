@@ -2,7 +2,9 @@
 // writes, the "Ports" list and the names refused, the model lists.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "device/port.h"
 #include "platform/registry.h"
@@ -177,6 +179,55 @@ TEST_F(PortRegistry, APortsListThatCannotGrowIsLeftAlone) {
     std::string unreadable(reg::kListBuffer + 10, 'y');
     key->WriteString("Ports", unreadable);
     EXPECT_EQ(CPort::RegisterPortName("COM1"), 0);
+    EXPECT_EQ(key->ReadValue("Ports"), reg::StringValue("Ports", unreadable));
+}
+
+TEST_F(PortRegistry, ConfiguredNamesTakeTheWholeListBufferAndSkipEmptyNames) {
+    // Names of 99 characters and their "|": 102 of them fill 10200 bytes.
+    std::vector<std::string> many;
+    std::string manyList;
+    for (int n = 0; n < 102; ++n) {
+        many.push_back(std::string(98, static_cast<char>('a' + n % 26)) + std::to_string(n % 10));
+        manyList += many.back() + "|";
+    }
+    struct Case {
+        const char* what;
+        std::optional<std::string> ports;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"no value", std::nullopt, {}},
+        {"tail", "COM1|COM2", {"COM1"}},
+        {"empty names", "|COM1||COM2|", {"COM1", "COM2"}},
+        {"longer than a string buffer", manyList, many},
+        {"too long for the list buffer", manyList + std::string(100, 'x') + "|", {}},
+    };
+    for (const Case& c : cases) {
+        auto key = ComponentKey();
+        key->DeleteValue("Ports");
+        if (c.ports) {
+            key->WriteString("Ports", *c.ports);
+        }
+        EXPECT_EQ(CPort::ConfiguredPortNames(), c.names) << c.what;
+    }
+}
+
+TEST_F(PortRegistry, StoringThePortNamesNeverReplacesAListNoReaderCouldTake) {
+    EXPECT_EQ(CPort::StorePortNames({"COM1"}), 0) << "no component key";
+    auto key = ComponentKey();
+    ASSERT_EQ(CPort::StorePortNames({"COM1", "/dev/ttyUSB0"}), 1);
+    EXPECT_EQ(PortsValue(), "COM1|/dev/ttyUSB0|");
+    ASSERT_EQ(CPort::StorePortNames({}), 1);
+    EXPECT_EQ(PortsValue(), "");
+
+    const std::vector<std::string> tooMany(11, std::string(1000, 'p'));
+    key->WriteString("Ports", "COM1|");
+    EXPECT_EQ(CPort::StorePortNames(tooMany), 0);
+    EXPECT_EQ(PortsValue(), "COM1|") << "a list the next start could not read is not written";
+
+    const std::string unreadable(reg::kListBuffer + 10, 'y');
+    key->WriteString("Ports", unreadable);
+    EXPECT_EQ(CPort::StorePortNames({}), 0);
     EXPECT_EQ(key->ReadValue("Ports"), reg::StringValue("Ports", unreadable));
 }
 
