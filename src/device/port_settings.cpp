@@ -75,8 +75,9 @@ int CPort::LoadSettings(bool connect) {
     return 1;
 }
 
+// "Port" is not read back: the key's name is the port's name, and a port renamed by a
+// differing value would be saved under a second key and listed twice.
 void CPort::ReadValues(const reg::Key& key) {
-    ReadText(key, "Port", [this](std::string name) { SetPortName(name); });
     ReadText(key, "Default SMSC", [this](std::string number) { StoreDefaultSMSC(number); });
     ReadText(key, "Own Number", [this](std::string number) { SetOwnNumber(number); });
     ReadText(key, "Init", [this](std::string text) { initText_ = InitLines(text); });

@@ -196,7 +196,6 @@ void Add(const AddOptions& o) {
     port.SetPortName(o.port);
     if (reg::Key::Open(reg::Root::LocalMachine, PortKeyPath(o.port))) {
         port.LoadSettings(false);  // would make the key of a port that then fails its test
-        port.SetPortName(o.port);
     }
     port.SetupConnection(o.baud, o.dataBits, parity, stopBits);
     if (!o.ownNumber.empty()) {

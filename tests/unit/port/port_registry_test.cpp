@@ -60,7 +60,6 @@ TEST_F(PortRegistry, MissingValuesLeaveTheDefaults) {
 
 TEST_F(PortRegistry, LoadsEveryValue) {
     auto key = reg::Key::Create(reg::Root::LocalMachine, kComponent + "\\COM2");
-    key->WriteString("Port", "/dev/ttyUSB1");
     key->WriteString("Default SMSC", "+491710760000");
     key->WriteString("Own Number", "+4917011111");
     key->WriteString("Init", "AT&F|ATE0|AT+CNMI=2,2");
@@ -75,7 +74,6 @@ TEST_F(PortRegistry, LoadsEveryValue) {
 
     CPort port("COM2");
     ASSERT_EQ(port.LoadSettings(false), 1);
-    EXPECT_EQ(port.GetPortName(), "/dev/ttyUSB1");
     EXPECT_EQ(port.GetDefaultSMSC(), "+491710760000");
     EXPECT_EQ(port.GetOwnNumber(), "+4917011111");
     EXPECT_EQ(port.GetInitText(), "AT&F\r\nATE0\r\nAT+CNMI=2,2");
@@ -87,6 +85,21 @@ TEST_F(PortRegistry, LoadsEveryValue) {
     EXPECT_EQ(port.GetDataBits(), 7);
     EXPECT_EQ(port.GetParity(), 2);
     EXPECT_EQ(port.GetStopBits(), 2);
+}
+
+// A hand-edited or copied key may say another line in "Port": the key is the port.
+TEST_F(PortRegistry, TheKeyNameIsThePortNameWhateverPortSays) {
+    auto key = reg::Key::Create(reg::Root::LocalMachine, kComponent + "\\COM2");
+    key->WriteString("Port", "/dev/ttyUSB1");
+    key->WriteNumber("Baud Rate", 115200);
+    CPort port("COM2");
+    ASSERT_EQ(port.LoadSettings(false), 1);
+    EXPECT_EQ(port.GetPortName(), "COM2");
+    EXPECT_EQ(port.GetBaudRate(), 115200);
+    ASSERT_EQ(port.SaveSettings(), 1);
+    EXPECT_FALSE(PortKey("/dev/ttyUSB1")) << "no second key";
+    EXPECT_EQ(PortsValue(), "COM2|") << "no second port";
+    EXPECT_EQ(key->ReadValue("Port"), reg::StringValue("Port", "COM2"));
 }
 
 TEST_F(PortRegistry, AnEmptyLogFileValueKeepsTheName) {
