@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/callback_thread.h"
 #include "core/component_base.h"
@@ -69,7 +68,6 @@ class CComponent : public CComponentBase {
     intptr_t FireControlEvent(uint32_t message, const void* record);
     void DestroyMessageWindow();
     void LoadSettings(const reg::Key& key);
-    static std::vector<std::string> ConfiguredPortNames(const reg::Key& key);
     bool UnlockSim(const std::string& portName, bool askOnError);
     int32_t RegisteredCallbacks() const;
     // The window message's result, or -1 without a control or a window.

@@ -2,6 +2,7 @@
 #include "core/component.h"
 #include "core/control_events.h"
 #include "core/info_text.h"
+#include "core/submission.h"
 #include "platform/host_text.h"
 #include "spool/outbox_entry.h"
 #include "spool/received_message.h"
@@ -25,10 +26,10 @@ std::string Host(const std::string& internal) {
     return InternalToHost(internal);
 }
 
+// A queued entry's record: its own number stands where the host's originator stood.
 std::string MessageRecordOf(const COutboxEntry& entry) {
-    return entry.serviceName + "|" + entry.destination + "|" + entry.ownNumber + "|" +
-           entry.sendTime.Format("%d%m%Y%H%M%S") + "|" + std::to_string(entry.options) + "|" +
-           entry.text;
+    return BuildMessageRecord(entry.serviceName, entry.destination, entry.ownNumber, entry.sendTime,
+                              entry.options, entry.text);
 }
 
 }  // namespace

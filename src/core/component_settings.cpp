@@ -1,8 +1,11 @@
 // The component's own values under its registry key: read by every start, written by every
 // stop and by the configuration pages.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/component.h"
+#include "device/port.h"
 #include "platform/registry.h"
 #include "platform/timing.h"
 
@@ -47,21 +50,6 @@ void CComponent::LoadSettings(const reg::Key& key) {
     }
 }
 
-std::vector<std::string> CComponent::ConfiguredPortNames(const reg::Key& key) {
-    std::string text;
-    std::vector<std::string> names;
-    if (!key.ReadString("Ports", text)) {
-        return names;
-    }
-    // Each name ends at its "|"; text after the last one is not a name.
-    size_t start = 0;
-    for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
-        names.push_back(text.substr(start, bar - start));
-        start = bar + 1;
-    }
-    return names;
-}
-
 int32_t CComponent::SaveSettings(bool includePorts) {
     auto key = reg::Key::Create(reg::Root::LocalMachine, kComponentKey);
     if (!key) {
@@ -73,15 +61,15 @@ int32_t CComponent::SaveSettings(bool includePorts) {
     key->WriteNumber("Outbox Index", static_cast<uint32_t>(outbox().NextIdentifier()));
     key->WriteNumber("Inbox Replace CR LF", inbox().ReplaceCrLf() ? 1 : 0);
     if (includePorts) {
-        std::string text;
+        std::vector<std::string> names;
         for (size_t position = 0; position < kMostPortsSaved; ++position) {
             std::string name = ports().PortNameAt(position);
             if (name.empty()) {
                 break;
             }
-            text += name + "|";
+            names.push_back(std::move(name));
         }
-        key->WriteString("Ports", text);
+        CPort::StorePortNames(names);
     }
     return 1;
 }

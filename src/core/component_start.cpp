@@ -6,6 +6,7 @@
 #include "core/component.h"
 #include "core/info_text.h"
 #include "device/gsm_device.h"
+#include "device/port.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "platform/timing.h"
@@ -45,7 +46,7 @@ int32_t CComponent::Start() {
         return 1;
     }
     LoadSettings(*key);
-    const std::vector<std::string> configured = ConfiguredPortNames(*key);
+    const std::vector<std::string> configured = CPort::ConfiguredPortNames();
     for (const std::string& name : configured) {
         ports().AddPort(name, true, false, false);
     }

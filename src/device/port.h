@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "device/gsm_device.h"
 #include "platform/registry.h"
@@ -39,6 +40,12 @@ class CPort : public CGsmDevice {
     // Adds the name to the component's "Ports" list unless it is there; 0 when the component
     // key cannot be opened or the list cannot take it.
     static int RegisterPortName(std::string_view name);
+    // The names of "Ports", read through the list buffer; empty names are skipped.
+    static std::vector<std::string> ConfiguredPortNames();
+    // Writes "Ports" as these names; 0, and the stored list left as it is, when the component
+    // key cannot be opened, when the stored list is too long to be read or when the new one
+    // would be.
+    static int StorePortNames(const std::vector<std::string>& names);
     // Disconnects, then saves; the result of SaveSettings.
     int ClosePort();
     // The stored PIN, entered when "Save PIN" is set and a PIN is stored; else 0 and nothing

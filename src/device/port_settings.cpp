@@ -4,6 +4,7 @@
 
 #include "device/pin_scramble.h"
 #include "device/port.h"
+#include "platform/name_list.h"
 #include "platform/timing.h"
 
 namespace revovu {
@@ -40,17 +41,17 @@ std::string InitLines(std::string_view stored) {
     return lines;
 }
 
-// The list with the name appended, or nullopt when it holds the name already. Names are
-// matched between "|" characters, so COM1 does not match COM11.
-std::optional<std::string> WithName(std::string list, std::string_view name) {
-    std::string item = "|" + std::string(name) + "|";
-    if (("|" + list).find(item) != std::string::npos) {
-        return std::nullopt;
-    }
-    if (!list.empty() && list.back() != '|') {
-        list += '|';  // a hand-edited list without its last separator
-    }
-    return list + item.substr(1);
+// Whether a reader, taking "Ports" through the list buffer, would get the list whole.
+bool FitsListBuffer(std::string_view list) {
+    return list.size() + 1 <= reg::kListBuffer;
+}
+
+// A stored list that is too long to be read gives no names at all: rewriting it from what
+// was read would lose every port, so it is left as it is.
+bool StoredPortsUnreadable(const reg::Key& component) {
+    std::string list;
+    return component.ReadValue(kPortsValue) &&
+           !component.ReadString(kPortsValue, list, reg::kListBuffer);
 }
 
 }  // namespace
@@ -74,8 +75,9 @@ int CPort::LoadSettings(bool connect) {
     return 1;
 }
 
+// "Port" is not read back: the key's name is the port's name, and a port renamed by a
+// differing value would be saved under a second key and listed twice.
 void CPort::ReadValues(const reg::Key& key) {
-    ReadText(key, "Port", [this](std::string name) { SetPortName(name); });
     ReadText(key, "Default SMSC", [this](std::string number) { StoreDefaultSMSC(number); });
     ReadText(key, "Own Number", [this](std::string number) { SetOwnNumber(number); });
     ReadText(key, "Init", [this](std::string text) { initText_ = InitLines(text); });
@@ -130,27 +132,42 @@ int CPort::RegisterPortName(std::string_view name) {
         return 0;
     }
     std::optional<reg::Key> key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey);
-    if (!key) {
-        return 0;
-    }
-    // A list too long to be read would be replaced by this one name: refuse instead.
-    std::optional<reg::Value> stored = key->ReadValue(kPortsValue);
-    if (stored && stored->data.size() > reg::kListBuffer) {
+    if (!key || StoredPortsUnreadable(*key)) {
         return 0;
     }
     bool fits = true;
     bool updated = key->UpdateString(
         kPortsValue,
         [&](const std::optional<std::string>& ports) -> std::optional<std::string> {
-            std::optional<std::string> list = WithName(ports.value_or(""), name);
-            if (list && list->size() + 1 > reg::kListBuffer) {
-                fits = false;  // the next reading could not take it
+            const std::string stored = ports.value_or("");
+            if (NameListHolds(stored, name)) {
                 return std::nullopt;
             }
-            return list;
+            std::string list = AppendToNameList(stored, name);
+            fits = FitsListBuffer(list);  // else the next reading could not take it
+            return fits ? std::optional(list) : std::nullopt;
         },
         reg::kListBuffer);
     return updated && fits ? 1 : 0;
+}
+
+std::vector<std::string> CPort::ConfiguredPortNames() {
+    std::string list;
+    if (std::optional<reg::Key> key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey)) {
+        key->ReadString(kPortsValue, list, reg::kListBuffer);
+    }
+    std::vector<std::string> names = SplitNameList(list);
+    std::erase(names, std::string());  // "||" left by a hand edit names no port
+    return names;
+}
+
+int CPort::StorePortNames(const std::vector<std::string>& names) {
+    std::optional<reg::Key> key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey);
+    const std::string list = JoinNameList(names);
+    if (!key || StoredPortsUnreadable(*key) || !FitsListBuffer(list)) {
+        return 0;
+    }
+    return key->WriteString(kPortsValue, list) ? 1 : 0;
 }
 
 std::string CPort::GetModelList(int which) {

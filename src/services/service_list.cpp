@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/name_list.h"
 #include "platform/registry.h"
 #include "platform/registry_names.h"
-#include "services/name_list.h"
 #include "services/service_key.h"
 
 namespace revovu {
@@ -105,8 +105,7 @@ bool CServiceList::Exists(std::string_view name) const {
         return true;
     }
     const auto key = OpenServicesKey();
-    return key && ("|" + ReadList(*key, kServicesValue)).find("|" + std::string(name) + "|") !=
-                      std::string::npos;
+    return key && NameListHolds(ReadList(*key, kServicesValue), name);
 }
 
 bool CServiceList::IsNameTaken(std::string_view name, std::optional<std::string_view> keep) const {
@@ -138,7 +137,7 @@ bool CServiceList::AppendToStoredList(std::string_view name) const {
         key && key->UpdateString(
                    kServicesValue,
                    [&](const std::optional<std::string>& stored) -> std::optional<std::string> {
-                       std::string list = stored.value_or("") + std::string(name) + "|";
+                       std::string list = AppendToNameList(stored.value_or(""), name);
                        // A list that would not fit the read buffer could not be loaded again.
                        fits = list.size() < reg::kListBuffer;
                        return fits ? std::optional(list) : std::nullopt;

@@ -12,8 +12,8 @@
 
 #include "command.h"
 #include "host_session.h"
+#include "platform/name_list.h"
 #include "revovu/revovu.h"
-#include "services/name_list.h"
 
 namespace revovu::cli {
 namespace {

@@ -15,11 +15,11 @@
 #include "command.h"
 #include "device/port.h"
 #include "platform/host_text.h"
+#include "platform/name_list.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "platform/timing.h"
 #include "platform/ui_toolkit.h"
-#include "services/name_list.h"
 #include "services/service_list.h"
 
 namespace revovu::cli {
@@ -77,14 +77,6 @@ std::string PortKeyPath(const std::string& port) {
 }
 std::string UserInitKeyPath(const std::string& port) {
     return std::string(kComponentKey) + "\\Modem Configs\\User " + port;
-}
-
-std::vector<std::string> ConfiguredPorts() {
-    std::string list;
-    if (auto key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey)) {
-        key->ReadString("Ports", list, reg::kListBuffer);
-    }
-    return SplitNameList(list);
 }
 
 void RequireRegistry() {
@@ -204,7 +196,6 @@ void Add(const AddOptions& o) {
     port.SetPortName(o.port);
     if (reg::Key::Open(reg::Root::LocalMachine, PortKeyPath(o.port))) {
         port.LoadSettings(false);  // would make the key of a port that then fails its test
-        port.SetPortName(o.port);
     }
     port.SetupConnection(o.baud, o.dataBits, parity, stopBits);
     if (!o.ownNumber.empty()) {
@@ -266,7 +257,7 @@ void Remove(const std::vector<std::string>& names) {
     CServiceList services;
     services.LoadAll();
     for (const std::string& name : names) {
-        const auto configured = ConfiguredPorts();
+        const auto configured = CPort::ConfiguredPortNames();
         if (std::find(configured.begin(), configured.end(), name) == configured.end()) {
             std::cerr << "revovu: no port named \"" << name << "\"\n";
             ExitWith(1);
@@ -327,7 +318,7 @@ json PortJson(const std::string& name, const std::unique_ptr<CPort>& port) {
 void List(bool asJson) {
     RequireRegistry();
     json ports = json::array();
-    for (const std::string& name : ConfiguredPorts()) {
+    for (const std::string& name : CPort::ConfiguredPortNames()) {
         ports.push_back(PortJson(name, Stored(name)));
     }
     if (asJson) {
@@ -350,7 +341,7 @@ void List(bool asJson) {
 
 void Show(const std::string& name, bool asJson) {
     RequireRegistry();
-    const auto configured = ConfiguredPorts();
+    const auto configured = CPort::ConfiguredPortNames();
     if (std::find(configured.begin(), configured.end(), name) == configured.end()) {
         Fail("no port named \"" + name + "\"");
     }

@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "command.h"
+#include "device/port.h"
 #include "platform/host_text.h"
 #include "platform/host_text_cp1252.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
-#include "platform/timing.h"
-#include "services/name_list.h"
 #include "services/service_key.h"
 #include "services/service_list.h"
 
@@ -210,11 +209,7 @@ CService FoundOrRefused(const CServiceList& list, const std::string& name) {
 
 // The port the sheet selects first: the first of the component's configured ports.
 std::string FirstConfiguredPort() {
-    std::string ports;
-    if (auto key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey)) {
-        key->ReadString("Ports", ports);
-    }
-    const std::vector<std::string> names = SplitNameList(ports);
+    const std::vector<std::string> names = CPort::ConfiguredPortNames();
     return names.empty() ? std::string() : names.front();
 }
 

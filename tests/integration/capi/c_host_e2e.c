@@ -257,7 +257,7 @@ static void do_spooler_status(int32_t type) {
 }
 
 static void do_ports(void) {
-    char buffer[1024] = "";
+    char buffer[10240] = "";  /* as long as a "Ports" list may grow */
     int32_t size = sizeof buffer, count = -7;
     const int32_t rc = PVIDeviceGetPorts(buffer, &size, &count);
     print_object("step", "ports", "isi", "rc", rc, "names", buffer, "count", count);

@@ -94,6 +94,55 @@ TEST_F(LifecycleOnSim, PortsTextAfterTheLastBarIsNoPort) {
     EXPECT_TRUE(second.Commands().empty());
 }
 
+TEST_F(LifecycleOnSim, EmptyNamesInPortsAreSkipped) {
+    SimProcess& sim = StartSim();
+    SetString("Ports", "|" + sim.port() + "||");
+    HostRun run = RunHost({"register", "init", "ports", "exit"});
+    ASSERT_EQ(run.exitCode(), 0) << run.output();
+    EXPECT_TRUE(ComponentInfos(run).empty()) << run.output();
+    EXPECT_EQ(run.Step("ports")["names"], sim.port() + "|");
+    EXPECT_EQ(run.Step("ports")["count"], 1);
+    EXPECT_EQ(String("Ports"), sim.port() + "|");
+}
+
+// Device paths as udev names them make long lists: "Ports" is read whole up to the list
+// buffer, and a list too long even for that is left as stored, never cut back or emptied.
+TEST_F(LifecycleOnSim, LongPortsListsAreReadWholeAndNeverCutBack) {
+    SimProcess& sim = StartSim();
+    const std::filesystem::path byId = registry_.dir() + "/serial/by-id";
+    std::filesystem::create_directories(byId);
+    auto deviceLink = [&](int n) {
+        const std::string digits = std::to_string(100 + n).substr(1);
+        return (byId / ("usb-Revovu_RS-100_GSM_Modem_0123456789AB_00" + digits + "-if00-port0"))
+            .string();
+    };
+    std::string ports;
+    for (int n = 0; n < 13; ++n) {
+        ports += deviceLink(n) + "|";
+    }
+    std::filesystem::create_symlink(sim.port(), deviceLink(0));  // the others are unplugged
+    registry_.SetTiming("Command Timeout", 300);                 // the probe of each waits
+    ASSERT_GT(ports.size(), reg::kStringBuffer);
+    ASSERT_LT(ports.size(), reg::kListBuffer);
+    SetString("Ports", ports);
+    HostRun run = RunHost({"register", "init", "ports", "exit"});
+    ASSERT_EQ(run.exitCode(), 0) << run.output();
+    EXPECT_THAT(ComponentInfos(run), ::testing::ElementsAre(kSomeDevicesFailed));
+    EXPECT_EQ(run.Step("ports")["count"], 13);
+    EXPECT_EQ(String("Ports"), ports);
+    EXPECT_FALSE(sim.Commands().empty()) << "the linked device was brought up";
+
+    std::string unreadable;
+    for (int n = 0; unreadable.size() < reg::kListBuffer; ++n) {
+        unreadable += deviceLink(n) + "|";
+    }
+    SetString("Ports", unreadable);
+    HostRun tooLong = RunHost({"register", "init", "exit"});
+    ASSERT_EQ(tooLong.exitCode(), 0) << tooLong.output();
+    EXPECT_THAT(ComponentInfos(tooLong), ::testing::ElementsAre(kNoDevices));
+    EXPECT_EQ(ComponentKey()->ReadValue("Ports"), reg::StringValue("Ports", unreadable));
+}
+
 TEST_F(LifecycleOnSim, OneOfTwoPortsUpIsReportedAndTheSpoolersStart) {
     SimProcess& sim = StartSim();
     ConfigurePort(sim.port());

@@ -176,6 +176,37 @@ TEST_F(PortCommand, RemoveTakesThePortAndItsSettings) {
     EXPECT_EQ(Run({"port", "show", File("b")}).exitCode, 1);
 }
 
+// Thirteen udev paths pass 1023 characters; an empty item a hand edit left is no port.
+TEST_F(PortCommand, ALongPortsListIsReadWholeAndEmptyNamesAreNoPorts) {
+    std::vector<std::string> names;
+    for (int n = 10; n < 23; ++n) {
+        names.push_back(File("serial/by-id/usb-Revovu_RS-100_GSM_Modem_0123456789AB_00" +
+                             std::to_string(n) + "-if00-port0"));
+        ASSERT_EQ(Run({"port", "add", names.back(), "--no-test"}).exitCode, 0);
+    }
+    ASSERT_GT(String(kComponentKey, "Ports")->size(), reg::kStringBuffer);
+    auto listed = [&] {
+        CliRun run = Run({"port", "list", "--json"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> ports;
+        for (const json& port : json::parse(run.out)) {
+            ports.push_back(port["port"]);
+        }
+        return ports;
+    };
+    EXPECT_EQ(listed(), names);
+    reg::Key::Open(reg::Root::LocalMachine, kComponentKey)
+        ->WriteString("Ports", "|" + *String(kComponentKey, "Ports") + "|");
+    EXPECT_EQ(listed(), names);
+
+    // The service sheet's first port.
+    CliRun added = Run({"service", "add", "Sms"});
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+    CliRun shown = Run({"service", "show", "Sms", "--json"});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_EQ(json::parse(shown.out)["port"], names.front());
+}
+
 TEST_F(PortCommand, BadNamesAndOptionsAreUsageErrors) {
     const Args cases[] = {{"add", "a|b", "--no-test"},           {"add", "a\\b", "--no-test"},
                           {"add", "x", "--parity", "sometimes"}, {"add", "x", "--stop-bits", "3"},

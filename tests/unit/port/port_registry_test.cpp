@@ -2,7 +2,9 @@
 // writes, the "Ports" list and the names refused, the model lists.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "device/port.h"
 #include "platform/registry.h"
@@ -58,7 +60,6 @@ TEST_F(PortRegistry, MissingValuesLeaveTheDefaults) {
 
 TEST_F(PortRegistry, LoadsEveryValue) {
     auto key = reg::Key::Create(reg::Root::LocalMachine, kComponent + "\\COM2");
-    key->WriteString("Port", "/dev/ttyUSB1");
     key->WriteString("Default SMSC", "+491710760000");
     key->WriteString("Own Number", "+4917011111");
     key->WriteString("Init", "AT&F|ATE0|AT+CNMI=2,2");
@@ -73,7 +74,6 @@ TEST_F(PortRegistry, LoadsEveryValue) {
 
     CPort port("COM2");
     ASSERT_EQ(port.LoadSettings(false), 1);
-    EXPECT_EQ(port.GetPortName(), "/dev/ttyUSB1");
     EXPECT_EQ(port.GetDefaultSMSC(), "+491710760000");
     EXPECT_EQ(port.GetOwnNumber(), "+4917011111");
     EXPECT_EQ(port.GetInitText(), "AT&F\r\nATE0\r\nAT+CNMI=2,2");
@@ -85,6 +85,21 @@ TEST_F(PortRegistry, LoadsEveryValue) {
     EXPECT_EQ(port.GetDataBits(), 7);
     EXPECT_EQ(port.GetParity(), 2);
     EXPECT_EQ(port.GetStopBits(), 2);
+}
+
+// A hand-edited or copied key may say another line in "Port": the key is the port.
+TEST_F(PortRegistry, TheKeyNameIsThePortNameWhateverPortSays) {
+    auto key = reg::Key::Create(reg::Root::LocalMachine, kComponent + "\\COM2");
+    key->WriteString("Port", "/dev/ttyUSB1");
+    key->WriteNumber("Baud Rate", 115200);
+    CPort port("COM2");
+    ASSERT_EQ(port.LoadSettings(false), 1);
+    EXPECT_EQ(port.GetPortName(), "COM2");
+    EXPECT_EQ(port.GetBaudRate(), 115200);
+    ASSERT_EQ(port.SaveSettings(), 1);
+    EXPECT_FALSE(PortKey("/dev/ttyUSB1")) << "no second key";
+    EXPECT_EQ(PortsValue(), "COM2|") << "no second port";
+    EXPECT_EQ(key->ReadValue("Port"), reg::StringValue("Port", "COM2"));
 }
 
 TEST_F(PortRegistry, AnEmptyLogFileValueKeepsTheName) {
@@ -177,6 +192,55 @@ TEST_F(PortRegistry, APortsListThatCannotGrowIsLeftAlone) {
     std::string unreadable(reg::kListBuffer + 10, 'y');
     key->WriteString("Ports", unreadable);
     EXPECT_EQ(CPort::RegisterPortName("COM1"), 0);
+    EXPECT_EQ(key->ReadValue("Ports"), reg::StringValue("Ports", unreadable));
+}
+
+TEST_F(PortRegistry, ConfiguredNamesTakeTheWholeListBufferAndSkipEmptyNames) {
+    // Names of 99 characters and their "|": 102 of them fill 10200 bytes.
+    std::vector<std::string> many;
+    std::string manyList;
+    for (int n = 0; n < 102; ++n) {
+        many.push_back(std::string(98, static_cast<char>('a' + n % 26)) + std::to_string(n % 10));
+        manyList += many.back() + "|";
+    }
+    struct Case {
+        const char* what;
+        std::optional<std::string> ports;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"no value", std::nullopt, {}},
+        {"tail", "COM1|COM2", {"COM1"}},
+        {"empty names", "|COM1||COM2|", {"COM1", "COM2"}},
+        {"longer than a string buffer", manyList, many},
+        {"too long for the list buffer", manyList + std::string(100, 'x') + "|", {}},
+    };
+    for (const Case& c : cases) {
+        auto key = ComponentKey();
+        key->DeleteValue("Ports");
+        if (c.ports) {
+            key->WriteString("Ports", *c.ports);
+        }
+        EXPECT_EQ(CPort::ConfiguredPortNames(), c.names) << c.what;
+    }
+}
+
+TEST_F(PortRegistry, StoringThePortNamesNeverReplacesAListNoReaderCouldTake) {
+    EXPECT_EQ(CPort::StorePortNames({"COM1"}), 0) << "no component key";
+    auto key = ComponentKey();
+    ASSERT_EQ(CPort::StorePortNames({"COM1", "/dev/ttyUSB0"}), 1);
+    EXPECT_EQ(PortsValue(), "COM1|/dev/ttyUSB0|");
+    ASSERT_EQ(CPort::StorePortNames({}), 1);
+    EXPECT_EQ(PortsValue(), "");
+
+    const std::vector<std::string> tooMany(11, std::string(1000, 'p'));
+    key->WriteString("Ports", "COM1|");
+    EXPECT_EQ(CPort::StorePortNames(tooMany), 0);
+    EXPECT_EQ(PortsValue(), "COM1|") << "a list the next start could not read is not written";
+
+    const std::string unreadable(reg::kListBuffer + 10, 'y');
+    key->WriteString("Ports", unreadable);
+    EXPECT_EQ(CPort::StorePortNames({}), 0);
     EXPECT_EQ(key->ReadValue("Ports"), reg::StringValue("Ports", unreadable));
 }
 

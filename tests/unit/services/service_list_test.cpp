@@ -169,6 +169,25 @@ TEST_F(ServiceList, AddWritesTheSubkeyAndAppendsToServices) {
     EXPECT_EQ(office.port, "COM1");
 }
 
+// An administrator's "Services" may lack its last "|": names appended to it stay names.
+TEST_F(ServiceList, AddAndTheOlderListConversionCompleteAListWithoutItsLastSeparator) {
+    WriteProfileKey("Y", 1);
+    WriteProfileKey("Z", 1);
+    WriteList("Services", "Y|Z");
+    CServiceList list = Reloaded();
+    ASSERT_TRUE(list.Add(Profile("W")));
+    EXPECT_EQ(ReadList("Services"), "Y|Z|W|");
+    EXPECT_EQ(Names(Reloaded()), (std::vector<std::string>{"Y", "Z", "W"}));
+
+    WriteProfileKey("Old", std::nullopt);
+    WriteList("Services", "Y|Z");
+    WriteList("Velto Services", "Old|");
+    EXPECT_EQ(Names(Reloaded()), (std::vector<std::string>{"Old", "Y"}));
+    EXPECT_EQ(ReadList("Services"), "Y|Z|Old|");
+    EXPECT_EQ(Names(Reloaded()), (std::vector<std::string>{"Y", "Z", "Old"}))
+        << "the converted profile loads again";
+}
+
 TEST_F(ServiceList, AddRefusesNamesThatCannotBeAProfileOfTheirOwn) {
     CServiceList list;
     ASSERT_TRUE(list.Add(Profile("Office")));

@@ -1,4 +1,4 @@
-#include "services/name_list.h"
+#include "platform/name_list.h"
 
 namespace revovu {
 
@@ -18,6 +18,20 @@ std::string JoinNameList(const std::vector<std::string>& names) {
         list += '|';
     }
     return list;
+}
+
+bool NameListHolds(std::string_view list, std::string_view name) {
+    const std::string item = "|" + std::string(name) + "|";
+    return ("|" + std::string(list)).find(item) != std::string::npos;
+}
+
+std::string AppendToNameList(std::string_view list, std::string_view name) {
+    std::string appended(list);
+    if (!appended.empty() && appended.back() != '|') {
+        appended += '|';
+    }
+    appended.append(name).append("|");
+    return appended;
 }
 
 std::string RemoveFromNameList(std::string_view list, std::string_view name) {

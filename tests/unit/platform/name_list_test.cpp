@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "services/name_list.h"
+#include "platform/name_list.h"
 
 namespace revovu {
 namespace {
