@@ -167,6 +167,7 @@ class CGsmDevice : public CSerialPort {
   private:
     bool AcceptsDestination(std::string_view number) const;
     bool AcceptsServiceCentre(std::string_view number) const;
+    bool NamesCentreInPdu() const;
     bool AcceptsMessageText(std::string_view text) const;
     void ChooseServiceCentre(std::string_view number);
     std::string ServiceCentreField() const;
@@ -197,6 +198,7 @@ class CGsmDevice : public CSerialPort {
     std::string unsolicitedBuffer_;  // reader thread only
     std::string defaultSmsc_;
     std::string deviceSmsc_;
+    bool smscOnlyNamed_ = false;  // deviceSmsc_ was named in PDUs, never set in the device
     std::vector<StoredMessage> messageList_;
 
     // Read on the reader thread while a transaction may change them.

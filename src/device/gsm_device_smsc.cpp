@@ -12,6 +12,7 @@ int CGsmDevice::SetSMSC(std::string_view number) {
         return 0;
     }
     deviceSmsc_ = std::string(number);
+    smscOnlyNamed_ = false;
     return 1;
 }
 
@@ -33,6 +34,7 @@ std::string CGsmDevice::GetSMSC() {
         return number;
     }
     deviceSmsc_ = at::WithInternationalPlus(std::move(number), at::Trim(*type));
+    smscOnlyNamed_ = false;
     return deviceSmsc_;
 }
 
