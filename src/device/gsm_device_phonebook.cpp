@@ -163,7 +163,8 @@ const PhonebookEntry* CGsmDevice::FindPhonebookEntry(int32_t index) const {
 // The number is limited to what a dialled number holds and the text, in the device's form,
 // can neither close its quotes nor end the command: nothing else reaches the device.
 int CGsmDevice::WritePhonebookEntry(std::string_view number, std::string_view text, int32_t index) {
-    if (!at::IsNumberText(number)) {
+    std::optional<std::string> dialled = at::TypedNumber(number);
+    if (!dialled) {
         return 0;
     }
     std::string gsmText = CPduCodec::ConvertAlphabet(text, true);
@@ -181,8 +182,8 @@ int CGsmDevice::WritePhonebookEntry(std::string_view number, std::string_view te
             return 0;
         }
     }
-    std::string command = "AT+CPBW=" + std::to_string(index) + ", \"" + std::string(number) +
-                          "\", " + std::string(TypeOfNumber(number)) + ", \"" + deviceText + "\"\r";
+    std::string command = "AT+CPBW=" + std::to_string(index) + ", \"" + *dialled + "\", " +
+                          std::string(TypeOfNumber(*dialled)) + ", \"" + deviceText + "\"\r";
     return TransactOk(command) ? 1 : 0;
 }
 

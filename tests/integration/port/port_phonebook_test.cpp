@@ -112,13 +112,21 @@ TEST_F(Phonebook, InjectionIsRefusedAndNothingIsSent) {
         EXPECT_EQ(port_.WritePhonebookEntry("123", "x" + b, -1), 0);
         EXPECT_EQ(CommandsSince(mark), Commands{"AT"}) << static_cast<int>(b[0]);
     }
-    for (std::string number : {"12;3", "12,3", "1+2", "12 3", "abc", "12p3"}) {
+    for (std::string number : {"12;3", "12,3", "1+2", "12/3", "abc", "12p3"}) {
         size_t mark = Mark();
         EXPECT_EQ(port_.WritePhonebookEntry(number, "x", 1), 0) << number;
         EXPECT_EQ(CommandsSince(mark), Commands{"AT"}) << number;
     }
     EXPECT_EQ(port_.DeviceCharacterSet(), "") << "a refused set is not recorded";
     EXPECT_EQ(port_.GetPhonebookStorage(), "SM");
+}
+
+TEST_F(Phonebook, TypedNumberLosesOnlyItsSeparators) {
+    size_t mark = Mark();
+    EXPECT_EQ(port_.WritePhonebookEntry("+49 (30) 123-4.5", "Anna", 1), 1);
+    EXPECT_EQ(CommandsSince(mark), (Commands{"AT+CPBW=1, \"+493012345\", 145, \"Anna\"", "AT"}));
+    ASSERT_EQ(port_.ReadPhonebookEntry(1), 1);
+    EXPECT_EQ(port_.FindPhonebookEntry(1)->number, "+493012345");
 }
 
 TEST_F(Phonebook, ReadingTheSamePlaceTwiceGivesTheSameText) {
