@@ -192,6 +192,9 @@ class CGsmDevice : public CSerialPort {
     std::optional<StoredMessage> PushedPduMessage(std::string_view pdu) const;
     void DeliverIndication(const StoredMessage& message);
 
+    // ReadPhonebookEntry in the character set the device has now.
+    int ReadPhonebookPlace(int32_t index);
+
     int32_t quotePin_ = 1;
     std::atomic<int32_t> smscInPdu_{1};  // also read on the reader thread
     int32_t messageFormat_ = kFormatText;
