@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "device/at_parse.h"
 #include "revovu/revovu.h"
 
 namespace revovu {
@@ -85,8 +86,11 @@ SubmittedEntry EntryFromRecord(std::string_view record, const std::string& works
         result.status = REVOVU_MALFORMED;
         return result;
     }
-    const std::string completed = CompleteDestination(*destination);
-    if (completed.empty()) {
+    // The device judges the semi-octets a to c by its message format; what is no number at
+    // all is refused here.
+    const std::optional<std::string> completed =
+        at::TypedNumber(CompleteDestination(*destination), true);
+    if (!completed || completed->empty()) {
         result.status = REVOVU_MALFORMED;
         return result;
     }
@@ -111,13 +115,13 @@ SubmittedEntry EntryFromRecord(std::string_view record, const std::string& works
         return result;
     }
     COutboxEntry& entry = result.entry;
-    entry.destination = completed;
+    entry.destination = *completed;
     entry.portName = service.port;
     entry.serviceName = name;
     entry.lastActionTime = now;
     entry.sendTime = sendTime;
     entry.text = std::string(rest);
-    entry.smsc = service.smsc;
+    entry.smsc = at::CleanedNumber(service.smsc);
     entry.workstation = workstation;
     entry.splitting = service.splitting;
     entry.optimizeSplitting = service.optimizeSplitting;

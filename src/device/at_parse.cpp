@@ -161,6 +161,21 @@ bool IsNumberText(std::string_view number, bool semiOctetLetters) {
     return true;
 }
 
+std::optional<std::string> TypedNumber(std::string_view typed, bool semiOctetLetters) {
+    std::string number;
+    std::copy_if(typed.begin(), typed.end(), std::back_inserter(number), [](char c) {
+        return std::string_view(" -.()").find(c) == std::string_view::npos;
+    });
+    if (!IsNumberText(number, semiOctetLetters)) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::string CleanedNumber(std::string_view typed) {
+    return TypedNumber(typed, true).value_or(std::string(typed));
+}
+
 bool IsSafeQuotedText(std::string_view text) {
     return text.find_first_of(std::string_view("\"\r\n\x1a\x1b", 5)) == std::string_view::npos;
 }

@@ -82,6 +82,14 @@ std::string WithInternationalPlus(std::string number, std::string_view type);
 // semiOctetLetters also 'a' to 'c' (GSM 04.08 10.5.4.7 BCD values 1100 to 1110). An empty
 // number passes: whether it is allowed is the caller's rule.
 bool IsNumberText(std::string_view number, bool semiOctetLetters = false);
+// A number as a person types it, from a host or the registry: the separators blank, '-', '.',
+// '(' and ')' dropped, then IsNumberText decides. nullopt for anything else, which is refused,
+// never repaired.
+std::optional<std::string> TypedNumber(std::string_view typed, bool semiOctetLetters = false);
+// A typed number kept for later use (a setting, an outbox entry): TypedNumber with the
+// semi-octets, which the device judges by its message format, allowed. A text that is no
+// number stays as it is, so that the command that would carry it refuses it.
+std::string CleanedNumber(std::string_view typed);
 // No double quote, CR, LF, Ctrl-Z or ESC: the text cannot close a quoted field, end the
 // command line, end a message or cancel it.
 bool IsSafeQuotedText(std::string_view text);

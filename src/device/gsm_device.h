@@ -167,6 +167,7 @@ class CGsmDevice : public CSerialPort {
   private:
     bool AcceptsDestination(std::string_view number) const;
     bool AcceptsServiceCentre(std::string_view number) const;
+    bool NamesCentreInPdu() const;
     bool AcceptsMessageText(std::string_view text) const;
     void ChooseServiceCentre(std::string_view number);
     std::string ServiceCentreField() const;
@@ -191,12 +192,16 @@ class CGsmDevice : public CSerialPort {
     std::optional<StoredMessage> PushedPduMessage(std::string_view pdu) const;
     void DeliverIndication(const StoredMessage& message);
 
+    // ReadPhonebookEntry in the character set the device has now.
+    int ReadPhonebookPlace(int32_t index);
+
     int32_t quotePin_ = 1;
     std::atomic<int32_t> smscInPdu_{1};  // also read on the reader thread
     int32_t messageFormat_ = kFormatText;
     std::string unsolicitedBuffer_;  // reader thread only
     std::string defaultSmsc_;
     std::string deviceSmsc_;
+    bool smscOnlyNamed_ = false;  // deviceSmsc_ was named in PDUs, never set in the device
     std::vector<StoredMessage> messageList_;
 
     // Read on the reader thread while a transaction may change them.

@@ -4,8 +4,7 @@
 
 #include "device/at_parse.h"
 #include "device/gsm_device.h"
-#include "pdu/hex_text.h"
-#include "pdu/pdu_codec.h"
+#include "device/phonebook_text.h"
 
 namespace revovu {
 namespace {
@@ -50,6 +49,50 @@ std::string_view TypeOfNumber(std::string_view number) {
     }
     return number.starts_with('+') ? kInternationalType : kUnknownType;
 }
+
+// The character set of the device's own list that carries phonebook texts as digits: HEX
+// first, since messages read in it as well, then UCS2; empty when it offers neither.
+std::string_view OfferedDigitSet(CGsmDevice& device) {
+    std::string list;
+    if (device.GetCharacterSets(list) <= 0) {
+        return {};
+    }
+    for (std::string_view set : {kHexCharacterSet, phonebook::kUcs2CharacterSet}) {
+        if (("|" + list).find("|" + std::string(set) + "|") != std::string::npos) {
+            return set;
+        }
+    }
+    return {};
+}
+
+// For as long as it lives, phonebook texts travel as digits where the device can do that: in
+// its own set when that is one of digits, else in one it offers, set for the time and the
+// device's own set put back afterwards. A device whose set is not known (or could not be named
+// in a command) is left as it is, since nothing could put it back.
+class DigitSetScope {
+  public:
+    explicit DigitSetScope(CGsmDevice& device) : device_(device) {
+        std::string own = device.DeviceCharacterSet();
+        if (own.empty() || !at::IsSafeQuotedText(own) || phonebook::CarriesDigits(own)) {
+            return;
+        }
+        std::string_view digits = OfferedDigitSet(device);
+        if (!digits.empty() && device.SetCharacterSet(digits)) {
+            own_ = std::move(own);
+        }
+    }
+    ~DigitSetScope() {
+        if (!own_.empty()) {
+            device_.SetCharacterSet(own_);
+        }
+    }
+    DigitSetScope(const DigitSetScope&) = delete;
+    DigitSetScope& operator=(const DigitSetScope&) = delete;
+
+  private:
+    CGsmDevice& device_;
+    std::string own_;  // the set to put back; empty when none was changed
+};
 
 }  // namespace
 
@@ -109,9 +152,16 @@ int CGsmDevice::GetPhonebookInfo(int32_t* firstIndex, int32_t* lastIndex, int32_
     return 1;
 }
 
+// Read in a set of digits where the device has one: GSM codes as they are lose '@' (a NUL)
+// on the line and cannot show a quote inside the field.
+int CGsmDevice::ReadPhonebookEntry(int32_t index) {
+    DigitSetScope digits(*this);
+    return ReadPhonebookPlace(index);
+}
+
 // "+CPBR: index,\"number\",type,\"text\"". An empty place answers "OK" alone (GSM 07.07),
 // "no entry" or "ERROR" on some phones.
-int CGsmDevice::ReadPhonebookEntry(int32_t index) {
+int CGsmDevice::ReadPhonebookPlace(int32_t index) {
     std::string response = Transact("AT+CPBR=" + std::to_string(index) + "\r");
     if (response.find("no entry\r") != std::string::npos ||
         response.find("ERROR\r") != std::string::npos) {
@@ -133,17 +183,15 @@ int CGsmDevice::ReadPhonebookEntry(int32_t index) {
     if (!deviceText) {
         return 0;
     }
-    bool hex = DeviceCharacterSet() == kHexCharacterSet;
-    if (hex && (deviceText->size() % 2 != 0 || !pdu::IsHexText(*deviceText))) {
-        return 0;  // garbled: a half octet or a character that is no digit
+    std::optional<std::string> text = phonebook::ReadField(*deviceText, DeviceCharacterSet());
+    if (!text) {
+        return 0;  // garbled digits: a half octet or a character that is no digit
     }
-    // The text travels in the device's own alphabet, digit pairs of it in HEX (07.07 5.5).
-    std::string gsmText = hex ? CPduCodec::HexToBytes(*deviceText) : std::string(*deviceText);
 
     PhonebookEntry entry;
     entry.index = index;
     entry.number = at::WithInternationalPlus(std::string(at::TrimLeft(*number)), at::Trim(*type));
-    entry.text = CPduCodec::ConvertAlphabet(gsmText, false);
+    entry.text = std::move(*text);
     auto cached = std::find_if(phonebookCache_.begin(), phonebookCache_.end(),
                                [index](const PhonebookEntry& e) { return e.index == index; });
     if (cached == phonebookCache_.end()) {
@@ -160,19 +208,21 @@ const PhonebookEntry* CGsmDevice::FindPhonebookEntry(int32_t index) const {
     return found == phonebookCache_.end() ? nullptr : &*found;
 }
 
-// The number is limited to what a dialled number holds and the text, in the device's form,
-// can neither close its quotes nor end the command: nothing else reaches the device.
+// The number is limited to what a dialled number holds, and the text goes out only in a form
+// that neither closes its quotes nor ends the command and that the device stores as written:
+// as it is where the device's set takes it so, else as digits of a set the device offers.
+// Anything else is refused before a place is written.
 int CGsmDevice::WritePhonebookEntry(std::string_view number, std::string_view text, int32_t index) {
-    if (!at::IsNumberText(number)) {
+    std::optional<std::string> dialled = at::TypedNumber(number);
+    if (!dialled) {
         return 0;
     }
-    std::string gsmText = CPduCodec::ConvertAlphabet(text, true);
-    std::string deviceText;
-    if (DeviceCharacterSet() == kHexCharacterSet) {
-        deviceText = CPduCodec::BytesToHex(gsmText);
-    } else if (at::IsSafeQuotedText(text) && at::IsSafeQuotedText(gsmText)) {
-        deviceText = std::move(gsmText);
-    } else {
+    std::optional<DigitSetScope> digits;
+    if (!phonebook::WriteField(text, DeviceCharacterSet())) {
+        digits.emplace(*this);
+    }
+    std::optional<std::string> deviceText = phonebook::WriteField(text, DeviceCharacterSet());
+    if (!deviceText) {
         return 0;
     }
     if (index == -1) {
@@ -181,8 +231,8 @@ int CGsmDevice::WritePhonebookEntry(std::string_view number, std::string_view te
             return 0;
         }
     }
-    std::string command = "AT+CPBW=" + std::to_string(index) + ", \"" + std::string(number) +
-                          "\", " + std::string(TypeOfNumber(number)) + ", \"" + deviceText + "\"\r";
+    std::string command = "AT+CPBW=" + std::to_string(index) + ", \"" + *dialled + "\", " +
+                          std::string(TypeOfNumber(*dialled)) + ", \"" + *deviceText + "\"\r";
     return TransactOk(command) ? 1 : 0;
 }
 
@@ -196,8 +246,9 @@ int32_t CGsmDevice::FindFreePhonebookIndex() {
     if (!GetPhonebookInfo()) {
         return -1;
     }
+    DigitSetScope digits(*this);  // once for every place read
     for (int64_t index = phonebookFirstIndex_; index <= phonebookLastIndex_; ++index) {
-        if (!ReadPhonebookEntry(static_cast<int32_t>(index))) {
+        if (!ReadPhonebookPlace(static_cast<int32_t>(index))) {
             return static_cast<int32_t>(index);
         }
     }

@@ -76,7 +76,12 @@ bool CGsmDevice::AcceptsDestination(std::string_view number) const {
 
 // The centre travels in the PDU (semi-octets allowed) or through AT+CSCA (digits only).
 bool CGsmDevice::AcceptsServiceCentre(std::string_view number) const {
-    return at::IsNumberText(number, smscInPdu_ != 0);
+    return at::IsNumberText(number, NamesCentreInPdu());
+}
+
+// Only a PDU carries the centre; in text mode the flag for PDUs has nothing to act on.
+bool CGsmDevice::NamesCentreInPdu() const {
+    return messageFormat_ == kFormatPdu && smscInPdu_ != 0;
 }
 
 bool CGsmDevice::AcceptsMessageText(std::string_view text) const {
@@ -86,13 +91,21 @@ bool CGsmDevice::AcceptsMessageText(std::string_view text) const {
     return text.find_first_of(std::string_view("\x1a\x1b", 2)) == std::string_view::npos;
 }
 
+// A centre named in front of the PDU needs no command. Otherwise only AT+CSCA gets it to the
+// device, unless the device is known to hold it already: a centre that was only named in PDUs
+// is not one the device holds.
 void CGsmDevice::ChooseServiceCentre(std::string_view number) {
-    if (number.empty() || number == deviceSmsc_) {
+    if (number.empty()) {
         return;
     }
-    if (smscInPdu_) {
-        deviceSmsc_ = std::string(number);
-    } else {
+    if (NamesCentreInPdu()) {
+        if (number != deviceSmsc_) {
+            deviceSmsc_ = std::string(number);
+            smscOnlyNamed_ = true;
+        }
+        return;
+    }
+    if (number != deviceSmsc_ || smscOnlyNamed_) {
         SetSMSC(number);  // a device that refuses it sends through the centre it has
     }
 }

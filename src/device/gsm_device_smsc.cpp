@@ -5,13 +5,12 @@
 namespace revovu {
 
 int CGsmDevice::SetSMSC(std::string_view number) {
-    if (!at::IsNumberText(number)) {
+    std::optional<std::string> centre = at::TypedNumber(number);
+    if (!centre || !TransactOk("AT+CSCA=\"" + *centre + "\"\r")) {
         return 0;
     }
-    if (!TransactOk("AT+CSCA=\"" + std::string(number) + "\"\r")) {
-        return 0;
-    }
-    deviceSmsc_ = std::string(number);
+    deviceSmsc_ = std::move(*centre);
+    smscOnlyNamed_ = false;
     return 1;
 }
 
@@ -33,24 +32,26 @@ std::string CGsmDevice::GetSMSC() {
         return number;
     }
     deviceSmsc_ = at::WithInternationalPlus(std::move(number), at::Trim(*type));
+    smscOnlyNamed_ = false;
     return deviceSmsc_;
 }
 
 int CGsmDevice::SetDefaultSMSC(std::string_view number) {
-    if (number.empty()) {
+    std::optional<std::string> centre = at::TypedNumber(number);
+    if (!centre || centre->empty()) {
         return 0;
     }
-    if (number == deviceSmsc_) {
-        defaultSmsc_ = std::string(number);
+    if (*centre == deviceSmsc_) {
+        defaultSmsc_ = std::move(*centre);
         return 1;
     }
-    if (number == defaultSmsc_) {
+    if (*centre == defaultSmsc_) {
         return 1;
     }
-    if (!SetSMSC(number)) {
+    if (!SetSMSC(*centre)) {
         return 0;
     }
-    defaultSmsc_ = std::string(number);
+    defaultSmsc_ = std::move(*centre);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 // "Ports" list and the model lists under "\Modem Configs".
 #include <functional>
 
+#include "device/at_parse.h"
 #include "device/pin_scramble.h"
 #include "device/port.h"
 #include "platform/name_list.h"
@@ -78,8 +79,10 @@ int CPort::LoadSettings(bool connect) {
 // "Port" is not read back: the key's name is the port's name, and a port renamed by a
 // differing value would be saved under a second key and listed twice.
 void CPort::ReadValues(const reg::Key& key) {
-    ReadText(key, "Default SMSC", [this](std::string number) { StoreDefaultSMSC(number); });
-    ReadText(key, "Own Number", [this](std::string number) { SetOwnNumber(number); });
+    ReadText(key, "Default SMSC",
+             [this](std::string number) { StoreDefaultSMSC(at::CleanedNumber(number)); });
+    ReadText(key, "Own Number",
+             [this](std::string number) { SetOwnNumber(at::CleanedNumber(number)); });
     ReadText(key, "Init", [this](std::string text) { initText_ = InitLines(text); });
     ReadText(key, "Modem", [this](std::string modem) { modem_ = std::move(modem); });
     ReadText(key, "COM Log-File", [this](std::string file) {

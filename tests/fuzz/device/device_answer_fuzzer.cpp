@@ -66,17 +66,24 @@ int64_t PlaceOf(const std::string& command) {
     return place;
 }
 
-// One limits query, then place after place from the first, never more than the limit allows;
-// the result is the last place read.
+// One limits query, then place after place from the first, never more than the limit allows
+// (the character set commands that put the device into a set of digits and back aside); the
+// result is the last place read.
 void CheckFreePlaceSearch(PlayedDevice& device) {
     const size_t before = device.commands.size();
     const int32_t free = device.FindFreePhonebookIndex();
     Require(device.commands.size() > before && device.commands[before] == "AT+CPBR=?\r");
-    const size_t probes = device.commands.size() - before - 1;
+    std::vector<std::string> reads;
+    for (size_t k = before + 1; k < device.commands.size(); ++k) {
+        if (!device.commands[k].starts_with("AT+CSCS")) {
+            reads.push_back(device.commands[k]);
+        }
+    }
+    const size_t probes = reads.size();
     Require(probes <= static_cast<size_t>(kMaxPhonebookPlaces));
     int64_t first = 0;
     for (size_t k = 0; k < probes; ++k) {
-        const int64_t place = PlaceOf(device.commands[before + 1 + k]);
+        const int64_t place = PlaceOf(reads[k]);
         first = k == 0 ? place : first;
         Require(place == first + static_cast<int64_t>(k));
     }

@@ -266,6 +266,48 @@ TEST_F(SendOnSim, OptionsReachThePdu) {
     }
 }
 
+// A service's centre and a destination as a person types them reach the device without their
+// separators: the centre through AT+CSCA in text mode and in front of the PDU in PDU mode. A
+// destination that is no number even then is refused at once.
+TEST_F(SendOnSim, TypedNumbersReachTheDeviceWithoutSeparators) {
+    struct ModeCase {
+        const char* name;
+        std::vector<std::string> simArgs;
+    };
+    for (const ModeCase& c : {ModeCase{"text", {}}, ModeCase{"pdu", {"--no-text-mode"}}}) {
+        SCOPED_TRACE(c.name);
+        Profile profile;
+        profile.name = "Typed";
+        profile.smsc = "+49 (172) 227-0333";
+        SimProcess& sim = ReadyDevice(c.simArgs, profile);
+        HostRun run = RunHost(Join({{"register", "init"},
+                                    Send("Hi", "0", "now", "", "ws1", "0", "+49 170 123-45"),
+                                    Send("Hi", "0", "now", "", "ws1", "0", "+49 170 12x"),
+                                    {"wait", "sent", "1", "10000", "exit"}}));
+        ASSERT_EQ(run.Step("send", 0)["rc"], 0) << run.output();
+        EXPECT_EQ(run.Step("send", 1)["rc"], 2);
+        auto outcome = run.Events("sent");
+        ASSERT_EQ(outcome.size(), 1u) << run.output();
+        EXPECT_EQ(outcome[0]["status"], 1);
+        EXPECT_EQ(outcome[0]["info"], "SMSC: +491722270333");
+        auto accepted = Accepted(sim);
+        ASSERT_EQ(accepted.size(), 1u) << run.output();
+        if (accepted[0]["mode"] == "pdu") {
+            const std::string pdu = accepted[0]["pdu"];
+            EXPECT_TRUE(pdu.starts_with("0791947122723033")) << pdu;
+            CPduCodec codec;
+            ASSERT_EQ(codec.Decode(pdu, true), 1);
+            EXPECT_EQ(codec.address, "+4917012345");
+        } else {
+            EXPECT_EQ(accepted[0]["da"], "+4917012345");
+            const auto commands = sim.Commands();
+            EXPECT_NE(std::find(commands.begin(), commands.end(), "AT+CSCA=\"+491722270333\""),
+                      commands.end());
+        }
+        ForgetDevices();
+    }
+}
+
 TEST_F(SendOnSim, SendTimesInThePastOrInvalidGoAtOnceAndLaterOnesWait) {
     SimProcess& sim = ReadyDevice();
     HostRun run = RunHost(

@@ -81,7 +81,7 @@ TEST_F(StatusOnSim, DestinationsAreCompletedFromTheirFields) {
                                                          {";030;1234", "0301234"},
                                                          {"49;171;1234567", "+491711234567"},
                                                          {"+4917012345", "+4917012345"},
-                                                         {"0171 12-34", "0171 12-34"}};
+                                                         {"0171 (12)-3.4", "01711234"}};
     Steps steps{"register", "init"};
     for (const auto& [given, completed] : cases) {
         steps = Join({steps, Send("x", "0", "+3600", "", "", "0", given)});

@@ -126,5 +126,59 @@ TEST_F(PortObject, ClosingDisconnectsAndSaves) {
     EXPECT_EQ(ports, sim_.port() + "|");
 }
 
+// Numbers as a person types them into the registry, with blanks, brackets, dashes and dots:
+// the start-up sets the centre without them, in text mode and in PDU mode, and a message goes
+// out through it.
+struct ModeCase {
+    const char* name;
+    std::vector<std::string> simArgs;
+    int32_t format;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TypedNumbers : public PortOnSim, public ::testing::WithParamInterface<ModeCase> {
+  protected:
+    TypedNumbers() : PortOnSim(GetParam().simArgs) {}
+};
+
+TEST_P(TypedNumbers, StartUpAndSendTakeThemWithoutSeparators) {
+    ASSERT_EQ(port_.Disconnect(), 1);
+    auto key = PortKey(sim_.port());
+    key->WriteString("Default SMSC", "+49 172 2270333");
+    key->WriteString("Own Number", "+49 (171) 555-12.34");
+    ASSERT_EQ(port_.LoadSettings(true), 1);
+    size_t mark = Mark();
+    ASSERT_EQ(port_.Initialize(), 1);
+    EXPECT_EQ(port_.CurrentMessageFormat(), GetParam().format);
+    EXPECT_EQ(port_.GetState(), kPortReady);
+    Commands sent = CommandsSince(mark);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "AT+CSCA=\"+491722270333\""), sent.end());
+    EXPECT_EQ(port_.GetDefaultSMSC(), "+491722270333");
+    EXPECT_EQ(port_.GetDeviceSMSC(), "+491722270333");
+    EXPECT_EQ(port_.GetOwnNumber(), "+491715551234");
+
+    ASSERT_EQ(port_.SendMessage("+4917012345", "Hi"), 1);
+    auto submits = sim_.Submits();
+    ASSERT_EQ(submits.size(), 1u);
+    EXPECT_TRUE(submits[0]["accepted"].get<bool>());
+    if (GetParam().format == kFormatPdu) {
+        EXPECT_TRUE(submits[0]["pdu"].get<std::string>().starts_with("0791947122723033"))
+            << submits[0].dump();
+    } else {
+        EXPECT_EQ(submits[0]["da"], "+4917012345");
+    }
+}
+
+const ModeCase kModes[] = {
+    {"text", {}, kFormatText},
+    {"pdu", {"--no-text-mode"}, kFormatPdu},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modes, TypedNumbers, ::testing::ValuesIn(kModes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace revovu::test

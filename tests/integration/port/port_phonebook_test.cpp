@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -112,7 +113,7 @@ TEST_F(Phonebook, InjectionIsRefusedAndNothingIsSent) {
         EXPECT_EQ(port_.WritePhonebookEntry("123", "x" + b, -1), 0);
         EXPECT_EQ(CommandsSince(mark), Commands{"AT"}) << static_cast<int>(b[0]);
     }
-    for (std::string number : {"12;3", "12,3", "1+2", "12 3", "abc", "12p3"}) {
+    for (std::string number : {"12;3", "12,3", "1+2", "12/3", "abc", "12p3"}) {
         size_t mark = Mark();
         EXPECT_EQ(port_.WritePhonebookEntry(number, "x", 1), 0) << number;
         EXPECT_EQ(CommandsSince(mark), Commands{"AT"}) << number;
@@ -121,7 +122,76 @@ TEST_F(Phonebook, InjectionIsRefusedAndNothingIsSent) {
     EXPECT_EQ(port_.GetPhonebookStorage(), "SM");
 }
 
+TEST_F(Phonebook, TypedNumberLosesOnlyItsSeparators) {
+    size_t mark = Mark();
+    EXPECT_EQ(port_.WritePhonebookEntry("+49 (30) 123-4.5", "Anna", 1), 1);
+    EXPECT_EQ(CommandsSince(mark), (Commands{"AT+CPBW=1, \"+493012345\", 145, \"Anna\"", "AT"}));
+    ASSERT_EQ(port_.ReadPhonebookEntry(1), 1);
+    EXPECT_EQ(port_.FindPhonebookEntry(1)->number, "+493012345");
+}
+
+// No command line carries a control byte or a quote of the text; whatever the text needs is
+// carried as digits, and its own set is the device's again afterwards.
+void ExpectLineSafe(const Commands& commands) {
+    for (const std::string& command : commands) {
+        for (char c : command) {
+            EXPECT_GE(static_cast<unsigned char>(c), 0x20) << command;
+        }
+        EXPECT_EQ(std::count(command.begin(), command.end(), '"') % 2, 0) << command;
+    }
+}
+
+// In GSM, '@' is the code 00 and '$' 02, 'A' with ring 0E and sharp s 1E: they travel in HEX,
+// the set being put back afterwards, and read back as they were written.
+TEST_F(Phonebook, TextsWhoseGsmCodesAreControlBytesTravelAsDigits) {
+    ASSERT_EQ(port_.GetCharacterSet(), "GSM");
+    size_t mark = Mark();
+    ASSERT_EQ(port_.WritePhonebookEntry("1", "Jo@n $5 M\xFCller", 1), 1);
+    EXPECT_EQ(CommandsSince(mark),
+              (Commands{"AT+CSCS=?", "AT+CSCS=\"HEX\"",
+                        "AT+CPBW=1, \"1\", 129, \"4A6F006E200235204D7E6C6C6572\"",
+                        "AT+CSCS=\"GSM\"", "AT"}));
+    const std::string texts[] = {"Jo@n $5 M\xFCller", "\xC5ngstr\xF6m \xDF", "say \"hi\""};
+    for (int32_t index = 1; const std::string& text : texts) {
+        mark = Mark();
+        ASSERT_EQ(port_.WritePhonebookEntry("1", text, index), 1) << text;
+        ASSERT_EQ(port_.ReadPhonebookEntry(index), 1) << text;
+        ExpectLineSafe(CommandsSince(mark));
+        EXPECT_EQ(port_.FindPhonebookEntry(index)->text, text);
+        EXPECT_EQ(port_.DeviceCharacterSet(), "GSM") << text;
+        EXPECT_EQ(port_.GetCharacterSet(), "GSM") << "the device's own set again: " << text;
+        ++index;
+    }
+}
+
+// UCS2 carries every character, also those the GSM alphabet has no place for.
+TEST_F(Phonebook, Ucs2CarriesWhatGsmHasNoPlaceFor) {
+    ASSERT_EQ(port_.SetCharacterSet("UCS2"), 1);
+    size_t mark = Mark();
+    ASSERT_EQ(port_.WritePhonebookEntry("1", "M\xFCller \x80", 1), 1);
+    EXPECT_EQ(CommandsSince(mark),
+              (Commands{"AT+CPBW=1, \"1\", 129, \"004D00FC006C006C00650072002020AC\"", "AT"}));
+    ASSERT_EQ(port_.ReadPhonebookEntry(1), 1);
+    EXPECT_EQ(port_.FindPhonebookEntry(1)->text, "M\xFCller \x80");
+}
+
+// A text that no set the device offers would store as written is refused, and no place is
+// written: the euro sign has no place in the GSM alphabet, so HEX cannot carry it.
+TEST_F(Phonebook, TextNoOfferedSetHoldsIsRefused) {
+    ASSERT_EQ(port_.GetCharacterSet(), "GSM");
+    size_t mark = Mark();
+    EXPECT_EQ(port_.WritePhonebookEntry("1", "5\x80", 1), 0);
+    EXPECT_EQ(port_.WritePhonebookEntry("1", "5\x80", -1), 0);
+    Commands sent = CommandsSince(mark);
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const std::string& c) { return c.starts_with("AT+CPBW"); }),
+              0);
+    EXPECT_EQ(port_.GetCharacterSet(), "GSM");
+    EXPECT_EQ(port_.ReadPhonebookEntry(1), 0) << "nothing was stored";
+}
+
 TEST_F(Phonebook, ReadingTheSamePlaceTwiceGivesTheSameText) {
+    ASSERT_EQ(port_.GetCharacterSet(), "GSM");
     ASSERT_EQ(port_.WritePhonebookEntry("1", "\xE4$", 1), 1);  // GSM codes 7B and 02
     ASSERT_EQ(port_.ReadPhonebookEntry(1), 1);
     ASSERT_EQ(port_.ReadPhonebookEntry(1), 1);
@@ -159,6 +229,18 @@ TEST_F(FullPhonebook, NoFreePlaceAfter251Transactions) {
     EXPECT_EQ(sent[250], "AT+CPBR=250");
     EXPECT_EQ(port_.PhonebookCache().size(), 250u);
     EXPECT_EQ(port_.FindPhonebookEntry(17)->number, "+493017") << "type 145 gets its plus";
+
+    // In a set of raw GSM codes the search reads as digits, with one change of set around it.
+    ASSERT_EQ(port_.GetCharacterSet(), "GSM");
+    mark = Mark();
+    EXPECT_EQ(port_.FindFreePhonebookIndex(), -1);
+    sent = CommandsSince(mark);
+    ASSERT_EQ(sent.size(), 255u);
+    EXPECT_EQ(sent[0], "AT+CPBR=?");
+    EXPECT_EQ(sent[2], "AT+CSCS=\"HEX\"");
+    EXPECT_EQ(sent[3], "AT+CPBR=1");
+    EXPECT_EQ(sent[253], "AT+CSCS=\"GSM\"");
+    EXPECT_EQ(port_.FindPhonebookEntry(250)->text, "N250");
 
     mark = Mark();
     EXPECT_EQ(port_.WritePhonebookEntry("110", "Police", -1), 0);

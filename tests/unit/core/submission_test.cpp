@@ -111,6 +111,25 @@ TEST_F(EntryFromRecordTest, RefusalsGiveTheirStatus) {
     }
 }
 
+// Numbers as a person types them: the destination and the service's centre lose their blanks,
+// dashes, dots and brackets; a destination that is still no number is refused.
+TEST_F(EntryFromRecordTest, TypedNumbersLoseTheirSeparators) {
+    CService typed;
+    typed.name = "Typed";
+    typed.smsc = "+49 (172) 227-0333";
+    ASSERT_TRUE(services_.Add(typed));
+    SubmittedEntry result = Submit("Typed|+49 (170) 123-45.6|||0|x");
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.entry.destination, "+49170123456");
+    EXPECT_EQ(result.entry.smsc, "+491722270333");
+    EXPECT_EQ(Submit("Typed|49;170 ;12 3|||0|x").entry.destination, "+49170123");
+    for (const char* destination : {"+49/170", "49;170;1;2", "+49 170 x", "\"+49\"", "12ab+"}) {
+        EXPECT_EQ(Submit(std::string("Typed|") + destination + "|||0|x").status, REVOVU_MALFORMED)
+            << destination;
+    }
+    EXPECT_EQ(Submit("Typed|12ab|||0|x").entry.destination, "12ab") << "the device judges a to c";
+}
+
 TEST_F(EntryFromRecordTest, DefaultServiceAndSendTimesInThePastOrInvalid) {
     ASSERT_TRUE(services_.SetDefault("Split"));
     SubmittedEntry result = Submit("|+49|||3|x");

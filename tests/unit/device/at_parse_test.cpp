@@ -110,6 +110,37 @@ TEST(AtParse, NumberTextHoldsNothingThatEndsACommand) {
     }
 }
 
+// A person types blanks, dashes, dots and brackets into a number; nothing else is taken away.
+TEST(AtParse, TypedNumbersLoseOnlyTheirSeparators) {
+    struct Case {
+        std::string_view typed;
+        std::optional<std::string> plain;
+        std::optional<std::string> semiOctets;
+    };
+    const Case cases[] = {
+        {"+49 171 0760000", "+491710760000", "+491710760000"},
+        {"+49 (171) 076-00.00", "+491710760000", "+491710760000"},
+        {" 0171-12 34 ", "01711234", "01711234"},
+        {"*100#", "*100#", "*100#"},
+        {"12 ab", std::nullopt, "12ab"},
+        {"- ()", "", ""},
+        {"+49/171", std::nullopt, std::nullopt},
+        {"49 + 171", std::nullopt, std::nullopt},
+        {"+49\t171", std::nullopt, std::nullopt},
+        {"+49\"\r\nAT+CMGD=1", std::nullopt, std::nullopt},
+        {"+49,171", std::nullopt, std::nullopt},
+        {"+49;171", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TypedNumber(c.typed), c.plain) << c.typed;
+        EXPECT_EQ(TypedNumber(c.typed, true), c.semiOctets) << c.typed;
+    }
+    // What is kept for later is cleaned where it is a number and left for its use to refuse.
+    EXPECT_EQ(CleanedNumber("+49 171 07-60"), "+491710760");
+    EXPECT_EQ(CleanedNumber("12 ab"), "12ab");
+    EXPECT_EQ(CleanedNumber("+49 / 171"), "+49 / 171");
+}
+
 TEST(AtParse, TextTimeStamps) {
     struct Case {
         std::string_view text;

@@ -109,6 +109,66 @@ TEST_F(Send, WithoutSmscInPduTheCentreIsSetWithCsca) {
     EXPECT_EQ(device_.GetDeviceSMSC(), "+49123");
 }
 
+// Text mode has no PDU to carry a centre: whatever the flag for PDUs says, the message's or the
+// port's default centre goes to the device with AT+CSCA, and only a centre the device took is
+// recorded as the one it holds.
+struct CentreCase {
+    const char* name;
+    std::string defaultCentre;
+    std::string messageCentre;
+    std::string cscaAnswer;
+    std::string deviceCentre;  // afterwards
+};
+
+void PrintTo(const CentreCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const CentreCase kTextModeCentres[] = {
+    {"message_centre", "", "+49123", kOk, "+49123"},
+    {"default_centre", "+491", "", kOk, "+491"},
+    {"refused_centre", "", "+49123", "\r\nERROR\r\n", ""},
+};
+
+class TextModeCentre : public ScriptedDeviceTest,
+                       public ::testing::WithParamInterface<CentreCase> {};
+
+TEST_P(TextModeCentre, GoesThroughCsca) {
+    const CentreCase& c = GetParam();
+    device_.StoreDefaultSMSC(c.defaultCentre);
+    const std::string centre = c.messageCentre.empty() ? c.defaultCentre : c.messageCentre;
+    Dialogue({{"AT+CMGF=1\r", kOk},
+              {"AT+CSCA=\"" + centre + "\"\r", c.cscaAnswer},
+              {"AT+CMGS=\"+123\"\r", kPrompt},
+              {"Hi" + kCtrlZ, "\r\n+CMGS: 5\r\n" + kOk}},
+             Pace::Whole, [&] {
+                 ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
+                 ASSERT_EQ(device_.SmscInPdu(), 1);
+                 EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, c.messageCentre), 1);
+             });
+    EXPECT_EQ(device_.GetDeviceSMSC(), c.deviceCentre);
+}
+
+INSTANTIATE_TEST_SUITE_P(Centres, TextModeCentre, ::testing::ValuesIn(kTextModeCentres),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A centre that PDUs only named is not one the device holds: text mode sets it all the same.
+TEST_F(Send, CentreNamedInPdusIsSetWithCscaInTextMode) {
+    Dialogue({{"AT+CMGF=0\r", kOk},
+              {"AT+CMGS=12\r", kPrompt},
+              {"04919421F3" + kTpdu + kCtrlZ, "\r\n+CMGS: 1\r\n" + kOk},
+              {"AT+CMGF=1\r", kOk},
+              {"AT+CSCA=\"+49123\"\r", kOk},
+              {"AT+CMGS=\"+123\"\r", kPrompt},
+              {"Hi" + kCtrlZ, "\r\n+CMGS: 2\r\n" + kOk}},
+             Pace::Whole, [&] {
+                 ASSERT_EQ(device_.SetMessageFormat(kFormatPdu), 1);
+                 EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, "+49123"), 1);
+                 ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
+                 EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, "+49123"), 1);
+             });
+}
+
 TEST_F(Send, TextModeQuotesTheNumberAndSendsTheText) {
     int32_t reference = -99;
     Dialogue({{"AT+CMGF=1\r", kOk},

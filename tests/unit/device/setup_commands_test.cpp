@@ -175,8 +175,21 @@ TEST_F(StartUp, DefaultCentreSendsACommandOnlyWhenItChanges) {
     EXPECT_EQ(device_.GetDeviceSMSC(), "+49222");
 }
 
+// A centre as a person types it goes out, and is kept, without its separators.
+TEST_F(StartUp, TypedCentreLosesItsSeparators) {
+    Dialogue({{"AT+CSCA=\"+491710760000\"\r", kOk}}, Pace::Whole,
+             [&] { EXPECT_EQ(device_.SetSMSC("+49 (171) 076-0000"), 1); });
+    EXPECT_EQ(device_.GetDeviceSMSC(), "+491710760000");
+    EXPECT_EQ(device_.SetDefaultSMSC("+49 171 0760000"), 1) << "the device holds it already";
+    EXPECT_EQ(device_.GetDefaultSMSC(), "+491710760000");
+    Dialogue({{"AT+CSCA=\"+49222\"\r", kOk}}, Pace::Whole,
+             [&] { EXPECT_EQ(device_.SetDefaultSMSC("+49 222"), 1); });
+    EXPECT_EQ(device_.GetDefaultSMSC(), "+49222");
+    EXPECT_EQ(script_.Drain(std::chrono::milliseconds(100)), "");
+}
+
 TEST_F(StartUp, CentreThatCouldChangeTheCommandIsNotSent) {
-    for (const char* bad : {"+49\"", "+49\r\nAT+CMGD=1", "+49\x1a", "12ab", "+4 9"}) {
+    for (const char* bad : {"+49\"", "+49\r\nAT+CMGD=1", "+49\x1a", "12ab", "+4\t9", "+49/1"}) {
         EXPECT_EQ(device_.SetSMSC(bad), 0) << bad;
         EXPECT_EQ(device_.SetDefaultSMSC(bad), 0) << bad;
     }

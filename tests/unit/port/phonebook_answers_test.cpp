@@ -172,6 +172,49 @@ TEST_F(PhonebookAnswers, HexEntries) {
     }
 }
 
+TEST_F(PhonebookAnswers, Ucs2Entries) {
+    ASSERT_EQ(Play({kOk}, [&] { return device_.SetCharacterSet("UCS2"); }), 1);
+    struct Case {
+        std::string field;
+        int result;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"004A006F", 1, "Jo"},
+        {"004000240022", 1, "@$\""},
+        {"00FC20AC", 1, "\xFC\x80"},  // u umlaut and the euro sign of Windows-1252
+        {"04100", 0, ""},             // not whole characters
+        {"004A00", 0, ""},
+        {"004G", 0, ""},
+    };
+    for (const Case& c : cases) {
+        int result = Play({"\r\n+CPBR: 7,\"123\",129,\"" + c.field + "\"\r\n" + kOk},
+                          [&] { return device_.ReadPhonebookEntry(7); });
+        EXPECT_EQ(result, c.result) << c.field;
+        EXPECT_EQ(commands_[0], "AT+CPBR=7\r") << "UCS2 carries every text: no other set";
+        if (c.result == 1) {
+            EXPECT_EQ(device_.FindPhonebookEntry(7)->text, c.text) << c.field;
+        }
+    }
+}
+
+// A device in GSM that offers no set of digits: texts whose GSM codes are line-safe go as they
+// are, without a look at the sets; '@' (GSM 00) and '$' (GSM 02) cannot go at all.
+TEST_F(PhonebookAnswers, WithoutASetOfDigitsControlCodesAreRefused) {
+    ASSERT_EQ(Play({kOk}, [&] { return device_.SetCharacterSet("GSM"); }), 1);
+    EXPECT_EQ(Play({kOk}, [&] { return device_.WritePhonebookEntry("1", "Anna", 1); }), 1);
+    EXPECT_EQ(commands_, std::vector<std::string>{"AT+CPBW=1, \"1\", 129, \"Anna\"\r"});
+    for (std::string text : {"Jo@n", "$5", "x\"y"}) {
+        EXPECT_EQ(Play({"\r\n+CSCS: (\"GSM\",\"IRA\")\r\n" + kOk},
+                       [&] { return device_.WritePhonebookEntry("1", text, 1); }),
+                  0)
+            << text;
+        EXPECT_EQ(commands_, std::vector<std::string>{"AT+CSCS=?\r"}) << text;
+        EXPECT_EQ(pty_.ReceiveUntil("\r", std::chrono::milliseconds(200)), "") << text;
+    }
+    EXPECT_EQ(device_.DeviceCharacterSet(), "GSM");
+}
+
 TEST_F(PhonebookAnswers, ReadingAgainReplacesTheEntryConvertedAlike) {
     const std::string answer =
         "\r\n+CPBR: 3,\"123\",129,\"\x02"

@@ -1,0 +1,80 @@
+#include "device/phonebook_text.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "device/gsm_device.h"
+#include "pdu/hex_text.h"
+#include "pdu/pdu_codec.h"
+#include "pdu/ucs2_text.h"
+#include "platform/host_text_cp1252.h"
+
+namespace revovu::phonebook {
+namespace {
+
+constexpr std::string_view kGsmCharacterSet = "GSM";
+
+// Four digits per character, the high octet first.
+std::string Ucs2Digits(std::string_view text) {
+    std::string digits;
+    digits.reserve(text.size() * 4);
+    for (char c : text) {
+        const char32_t character = Cp1252ToUnicode(static_cast<unsigned char>(c));
+        pdu::AppendHexOctet(digits, static_cast<uint8_t>(character >> 8));
+        pdu::AppendHexOctet(digits, static_cast<uint8_t>(character & 0xFF));
+    }
+    return digits;
+}
+
+std::string Encode(std::string_view text, std::string_view characterSet) {
+    if (characterSet == kHexCharacterSet) {
+        return CPduCodec::BytesToHex(CPduCodec::ConvertAlphabet(text, true));
+    }
+    if (characterSet == kUcs2CharacterSet) {
+        return Ucs2Digits(text);
+    }
+    return CPduCodec::ConvertAlphabet(text, true);
+}
+
+// Printable characters but the double quote: nothing that ends the command line, closes the
+// field or is lost on the line (a NUL, GSM's '@').
+bool FitsQuotedField(std::string_view field) {
+    return std::all_of(field.begin(), field.end(), [](char c) {
+        const auto byte = static_cast<uint8_t>(c);
+        return byte >= 0x20 && byte < 0x7F && c != '"';
+    });
+}
+
+}  // namespace
+
+bool CarriesDigits(std::string_view characterSet) {
+    return characterSet == kHexCharacterSet || characterSet == kUcs2CharacterSet;
+}
+
+std::optional<std::string> WriteField(std::string_view text, std::string_view characterSet) {
+    if (!CarriesDigits(characterSet) && !characterSet.empty() && characterSet != kGsmCharacterSet) {
+        return std::nullopt;
+    }
+    std::string field = Encode(text, characterSet);
+    if (!FitsQuotedField(field) || ReadField(field, characterSet) != text) {
+        return std::nullopt;
+    }
+    return field;
+}
+
+std::optional<std::string> ReadField(std::string_view field, std::string_view characterSet) {
+    if (!CarriesDigits(characterSet)) {
+        return CPduCodec::ConvertAlphabet(field, false);
+    }
+    const size_t digitsPerCharacter = characterSet == kUcs2CharacterSet ? 4 : 2;
+    if (field.size() % digitsPerCharacter != 0 || !pdu::IsHexText(field)) {
+        return std::nullopt;
+    }
+    const std::string octets = CPduCodec::HexToBytes(field);
+    if (characterSet == kUcs2CharacterSet) {
+        return pdu::Ucs2ToWindows1252(octets);
+    }
+    return CPduCodec::ConvertAlphabet(octets, false);
+}
+
+}  // namespace revovu::phonebook
