@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cmd_device_session.h"
@@ -115,7 +116,8 @@ struct SendOptions {
 };
 
 void SendOne(const DeviceOptions& options, const SendOptions& send) {
-    if (send.to.empty() || !at::IsNumberText(send.to)) {
+    std::optional<std::string> to = at::TypedNumber(send.to);
+    if (!to || to->empty()) {
         throw DeviceFailure("a number holds only digits, * and #, with + in front: " + send.to, 2);
     }
     std::string text = HostToInternal(send.text);
@@ -137,12 +139,12 @@ void SendOne(const DeviceOptions& options, const SendOptions& send) {
     }
     int32_t reference = -1;
     int32_t errorCode = -1;
-    if (!port->SendMessage(send.to, text, &reference, &errorCode, {}, false, send.flash)) {
+    if (!port->SendMessage(*to, text, &reference, &errorCode, {}, false, send.flash)) {
         throw DeviceFailure(errorCode >= 0 ? "the message was refused: +CMS ERROR: " +
                                                  std::to_string(errorCode)
                                            : "the device did not send the message");
     }
-    std::cout << "sent to " << send.to << ", reference " << reference << "\n";
+    std::cout << "sent to " << *to << ", reference " << reference << "\n";
 }
 
 std::string StatusName(int32_t status) {

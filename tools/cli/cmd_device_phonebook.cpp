@@ -69,7 +69,7 @@ void ListEntries(const DeviceOptions& options, const PhonebookOptions& phonebook
 }
 
 void WriteEntry(const DeviceOptions& options, const PhonebookOptions& phonebook) {
-    if (!at::IsNumberText(phonebook.number)) {
+    if (!at::TypedNumber(phonebook.number)) {
         throw DeviceFailure(
             "a number holds only digits, * and #, with + in front: " + phonebook.number, 2);
     }

@@ -98,7 +98,7 @@ TEST_F(DeviceCommand, SendsInEachMode) {
                           {{"--flash"}, "Grüße €", "pdu", true},
                           {{"--text-mode"}, "Hello, world", "text", false}};
     for (const Case& c : cases) {
-        Args args = {"send", "--to", "+4917012345", "--text", c.text};
+        Args args = {"send", "--to", "+49 170-12345", "--text", c.text};
         args.insert(args.end(), c.flags.begin(), c.flags.end());
         ProgramResult result = Run(args);
         ASSERT_EQ(result.exitCode, 0) << result.output;
