@@ -11,20 +11,18 @@
 namespace revovu {
 namespace {
 
-// The listed messages at store indexes 1 to the store size, in ascending index, the first
-// record of an index only. Walks the listing rather than every index, so a store size the
-// device misreports cannot make the poll run for ever.
+// Every message at an index the listing gives, in ascending index, the first record of an
+// index only. Devices number their stores from 0 or from 1, so the listing, not the store
+// size, says which indexes there are; walking it also keeps a store size the device
+// misreports from making the poll run for ever.
 std::vector<StoredMessage> ReadStore(CPort& port) {
-    if ((port.GetState() & kPortUnusable) != 0 || port.ListMessages() == 0) {
-        return {};
-    }
-    const int32_t storeSize = port.GetStoreSize();
-    if (storeSize < 1) {
+    if ((port.GetState() & kPortUnusable) != 0 || port.ListMessages() == 0 ||
+        port.GetStoreSize() < 1) {
         return {};
     }
     std::vector<StoredMessage> stored;
     for (const StoredMessage& message : port.MessageList()) {
-        if (message.index >= 1 && message.index <= storeSize) {
+        if (message.index >= 0) {
             stored.push_back(message);
         }
     }

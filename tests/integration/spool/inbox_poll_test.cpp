@@ -1,6 +1,7 @@
 // The inbox spooler on revovu-sim: polls in store order with deletion of what the host took,
-// ports passed over, texts and info as the host gets them, pushed messages, the thread's
-// timing, and a host that uses the ports while it is told of a message.
+// stores numbered from 0 or 1, ports passed over, texts and info as the host gets them, pushed
+// messages, the thread's timing and a host that uses the ports while it is told of a
+// message.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -13,10 +14,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-nlohmann::json TextMessage(const std::string& text, int index = 0) {
+// Without an index the sim puts the message in the first free place.
+nlohmann::json TextMessage(const std::string& text, int index = -1) {
     nlohmann::json message = {
         {"from", "+491701112223"}, {"timestamp", SimProcess::kDefaultTimestamp}, {"text", text}};
-    if (index > 0) {
+    if (index >= 0) {
         message["index"] = index;
     }
     return message;
@@ -32,6 +34,9 @@ class InboxOnSim : public SpoolOnSim {
         }
         return texts;
     }
+    static size_t Exactly(const std::vector<std::string>& commands, const std::string& command) {
+        return std::count(commands.begin(), commands.end(), command);
+    }
 };
 
 TEST_F(InboxOnSim, ReportsInStoreOrderAndDeletesOnlyWhatTheHostTook) {
@@ -46,6 +51,29 @@ TEST_F(InboxOnSim, ReportsInStoreOrderAndDeletesOnlyWhatTheHostTook) {
 
     EXPECT_EQ(inbox().Poll(), 0);  // "two" is still there and is reported again
     EXPECT_EQ(Texts(), (std::vector<std::string>{"two", "seven", "two"}));
+}
+
+// Devices number their stores from 0 or from 1: every index the listing gives is reported,
+// in ascending order, and each one the host took is deleted once.
+TEST_F(InboxOnSim, EveryListedIndexIsReportedWhereverTheStoreStarts) {
+    for (int first : {0, 1}) {
+        SCOPED_TRACE("first index " + std::to_string(first));
+        SimProcess& sim = AddSim({"--first-index", std::to_string(first), "--store-size", "3"},
+                                 {TextMessage("last", first + 2), TextMessage("first", first),
+                                  TextMessage("middle", first + 1)});
+        spooler_.answerReceived = [](const ReceivedMessage&) { return 0; };
+        const size_t before = spooler_.Received().size();
+        EXPECT_EQ(inbox().Poll(), 3);
+        const std::vector<std::string> texts = Texts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before),
+                                           texts.end()),
+                  (std::vector<std::string>{"first", "middle", "last"}));
+        const auto commands = sim.Commands();
+        for (int index = first; index < first + 3; ++index) {
+            EXPECT_EQ(Exactly(commands, "AT+CMGD=" + std::to_string(index)), 1u) << index;
+        }
+        EXPECT_EQ(CountOf(commands, "AT+CMGD="), 3u);
+    }
 }
 
 TEST_F(InboxOnSim, MarkedAndFailedPortsArePassedOver) {
