@@ -46,6 +46,7 @@ int32_t CComponent::OnMessageSent(COutboxEntry* entry) {
     if (entry == nullptr) {
         return -1;
     }
+    progressDelivery_.Flush();  // the progress of the entry's parts reaches the host first
     KindLock lock(sentLock_);
     const SentRecord record{
         entry->messageId,       kShortMessage,         entry->workstation,
@@ -149,9 +150,13 @@ int32_t CComponent::OnMessageQueued(COutboxEntry* entry) {
     return hasControl ? 0 : -1;
 }
 
+// The outbox holds the port here: the host is told on the delivery thread, with no lock of
+// the library held, so its callback may call the library.
 void CComponent::OnPartTried(const COutboxEntry& entry, int32_t part, int32_t parts, bool sent) {
     if (PVXProgressCallback progress = progressCallback_.load()) {
-        progress(entry.messageId, part, parts, sent ? 1 : 0);
+        progressDelivery_.Post([progress, id = entry.messageId, part, parts, sent] {
+            progress(id, part, parts, sent ? 1 : 0);
+        });
     }
 }
 

@@ -76,7 +76,7 @@ bool CInbox::Report(const StoredMessage& message) {
 }
 
 void CInbox::OnPushedMessage(const StoredMessage& message) {
-    pushed_.Push(message);
+    pushed_.Post([this, message] { Report(message); });
 }
 
 // The port list lock is held for a port's listing and for each deletion, not while the host

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "device/stored_message.h"
-#include "spool/pushed_delivery.h"
+#include "spool/delivery_thread.h"
 #include "spool/spool_clock.h"
 #include "spool/spooler_control.h"
 
@@ -54,7 +54,7 @@ class CInbox : public CSpoolerControl {
     CPortList& ports_;
     std::atomic<uint32_t> interval_{0};
     std::atomic<bool> replaceCrLf_{false};
-    PushedDelivery pushed_{[this](const StoredMessage& message) { Report(message); }};
+    DeliveryThread pushed_;
 };
 
 }  // namespace revovu

@@ -1,5 +1,5 @@
-// The five notifications: callbacks on threads of their own, info texts, and the window
-// message path to a control.
+// The five notifications: callbacks on threads of their own, info texts, the window message
+// path to a control, and the progress of every try.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +11,7 @@
 
 #include "core/component.h"
 #include "core/control_events.h"
+#include "returns_within.h"
 #include "spool/outbox_entry.h"
 #include "spool/received_message.h"
 #include "temp_registry.h"
@@ -75,6 +76,32 @@ int32_t Queued(int32_t type, const char* record, const char* ws, int32_t id) {
 int32_t Deleted(int32_t type, const char* ws, int32_t id) {
     g_seen.Add("deleted " + std::to_string(type) + " ws=" + ws + " " + std::to_string(id));
     return 4;
+}
+
+// Holds the progress callback until the test opens it.
+struct ProgressGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = true;
+
+    void Set(bool value) {
+        {
+            std::lock_guard lock(mutex);
+            open = value;
+        }
+        opened.notify_all();
+    }
+    void Pass() {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [&] { return open; });
+    }
+};
+ProgressGate g_progressGate;
+
+void Progress(int32_t id, int32_t part, int32_t parts, int32_t sent) {
+    g_progressGate.Pass();
+    g_seen.Add("progress " + std::to_string(id) + " " + std::to_string(part) + "/" +
+               std::to_string(parts) + " " + std::to_string(sent));
 }
 
 COutboxEntry Entry(int32_t status, std::string text) {
@@ -173,6 +200,32 @@ TEST_F(Notifications, DeletedGivesTheCallbacksResult) {
     ASSERT_TRUE(g_seen.WaitFor(1));
     EXPECT_EQ(g_seen.calls[0], "deleted 1 ws=desk 42");
     EXPECT_EQ(component_.RegisterDeletedCallback(nullptr), 0);
+}
+
+// The outbox tells of a try while it holds the port: the host's progress callback is not
+// called there but on a thread of its own, in order, and all of an entry's progress reaches
+// the host before its outcome.
+TEST_F(Notifications, ProgressGoesOutOnAThreadOfItsOwnBeforeTheOutcome) {
+    component_.RegisterCallbacks(nullptr, Sent, nullptr);
+    component_.SetProgressCallback(Progress);
+    COutboxEntry entry = Entry(kEntrySent, "x");
+    g_progressGate.Set(false);
+    test::ReturnsWithin(10s, [&] {
+        component_.OnPartTried(entry, 1, 2, false);
+        component_.OnPartTried(entry, 1, 2, true);
+        component_.OnPartTried(entry, 2, 2, true);
+    });
+    std::thread outcome([&] { component_.OnMessageSent(&entry); });
+    std::this_thread::sleep_for(100ms);  // an outcome that did not wait would be told by now
+    g_progressGate.Set(true);
+    outcome.join();
+    component_.SetProgressCallback(nullptr);
+    ASSERT_TRUE(g_seen.WaitFor(4));
+    EXPECT_EQ(g_seen.calls[0], "progress 42 1/2 0");
+    EXPECT_EQ(g_seen.calls[1], "progress 42 1/2 1");
+    EXPECT_EQ(g_seen.calls[2], "progress 42 2/2 1");
+    EXPECT_TRUE(g_seen.calls[3].starts_with("sent 42 ")) << g_seen.calls[3];
+    EXPECT_NE(g_seen.threads[0], std::this_thread::get_id());
 }
 
 TEST_F(Notifications, TextsReachTheHostAsUtf8) {
