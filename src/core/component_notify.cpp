@@ -3,22 +3,34 @@
 #include "core/control_events.h"
 #include "core/info_text.h"
 #include "platform/host_text.h"
+#include "spool/host_call.h"
 #include "spool/outbox_entry.h"
 #include "spool/received_message.h"
 
 namespace revovu {
 namespace {
 
-// Holds a notification kind's lock for one notification.
+// Holds a notification kind's lock for one notification. One that the host code of the same
+// kind causes (a deleted callback that deletes another entry) runs within the notification
+// that called that code, which holds the lock and waits for it: it takes none of its own.
 class KindLock {
   public:
-    explicit KindLock(Semaphore& lock) : lock_(lock) { lock_.Acquire(); }
-    ~KindLock() { lock_.Release(); }
+    KindLock(Semaphore& lock, unsigned kind)
+        : lock_(HostCallScope::Within(kind) ? nullptr : &lock) {
+        if (lock_ != nullptr) {
+            lock_->Acquire();
+        }
+    }
+    ~KindLock() {
+        if (lock_ != nullptr) {
+            lock_->Release();
+        }
+    }
     KindLock(const KindLock&) = delete;
     KindLock& operator=(const KindLock&) = delete;
 
   private:
-    Semaphore& lock_;
+    Semaphore* lock_;
 };
 
 std::string Host(const std::string& internal) {
@@ -32,6 +44,21 @@ std::string MessageRecordOf(const COutboxEntry& entry) {
 }
 
 }  // namespace
+
+unsigned CComponent::KindOf(uint32_t message) {
+    switch (message) {
+        case kWmMessageSent:
+            return REVOVU_CALLBACK_SENT;
+        case kWmMessageReceived:
+            return REVOVU_CALLBACK_RECEIVED;
+        case kWmMessageInfo:
+            return REVOVU_CALLBACK_INFO;
+        case kWmMessageQueued:
+            return REVOVU_CALLBACK_QUEUED;
+        default:
+            return 0;  // fires no event
+    }
+}
 
 int32_t CComponent::SendToControl(uint32_t message, const void* record) {
     const WindowHandle window = messageWindow();
@@ -47,7 +74,7 @@ int32_t CComponent::OnMessageSent(COutboxEntry* entry) {
         return -1;
     }
     progressDelivery_.Flush();  // the progress of the entry's parts reaches the host first
-    KindLock lock(sentLock_);
+    KindLock lock(sentLock_, REVOVU_CALLBACK_SENT);
     const SentRecord record{
         entry->messageId,       kShortMessage,         entry->workstation,
         entry->status,          entry->protocolResult, entry->parts,
@@ -57,6 +84,7 @@ int32_t CComponent::OnMessageSent(COutboxEntry* entry) {
     int32_t result = -1;
     if (PVSentCallback callback = sentCallback_.load()) {
         callbackThreads_.RunAndWait([&] {
+            HostCallScope host(REVOVU_CALLBACK_SENT);
             sentResult_ =
                 callback(record.messageId, record.messageType, Host(record.workstation).c_str(),
                          record.status, record.protocolResult, record.parts, record.resendAttempts,
@@ -75,12 +103,13 @@ int32_t CComponent::OnMessageReceived(ReceivedMessage* message) {
     if (message == nullptr) {
         return -1;
     }
-    KindLock lock(receivedLock_);
+    KindLock lock(receivedLock_, REVOVU_CALLBACK_RECEIVED);
     const ReceivedRecord record{kShortMessage,      message->originator,
                                 message->recipient, message->timeStamp.value(),
                                 message->text,      message->info};
     if (PVReceivedCallback callback = receivedCallback_.load()) {
         callbackThreads_.RunAndWait([&] {
+            HostCallScope host(REVOVU_CALLBACK_RECEIVED);
             receivedResult_ = callback(record.messageType, Host(record.originator).c_str(),
                                        Host(record.recipient).c_str(), record.timeStamp,
                                        Host(record.text).c_str(), Host(record.info).c_str());
@@ -100,10 +129,11 @@ void CComponent::CallInfoCallbackDirectly(int32_t status, const std::string& tex
 
 int32_t CComponent::OnInfo(int32_t status, const std::string& text,
                            const std::string& workstation) {
-    KindLock lock(infoLock_);
+    KindLock lock(infoLock_, REVOVU_CALLBACK_INFO);
     const InfoRecord record{status, text, workstation};
     if (PVInfoCallback callback = infoCallback_.load()) {
         callbackThreads_.RunAndWait([&] {
+            HostCallScope host(REVOVU_CALLBACK_INFO);
             infoResult_ = callback(record.status, Host(record.text).c_str(),
                                    Host(record.workstation).c_str());
         });
@@ -116,10 +146,11 @@ int32_t CComponent::OnMessageDeleted(COutboxEntry* entry) {
     if (entry == nullptr) {
         return -1;
     }
-    KindLock lock(deletedLock_);
+    KindLock lock(deletedLock_, REVOVU_CALLBACK_DELETED);
     const DeletedRecord record{kShortMessage, entry->workstation, entry->messageId};
     if (PVDeletedCallback callback = deletedCallback_.load()) {
         callbackThreads_.RunAndWait([&] {
+            HostCallScope host(REVOVU_CALLBACK_DELETED);
             deletedResult_ =
                 callback(record.messageType, Host(record.workstation).c_str(), record.messageId);
         });
@@ -132,7 +163,7 @@ int32_t CComponent::OnMessageQueued(COutboxEntry* entry) {
     if (entry == nullptr) {
         return -1;
     }
-    KindLock lock(queuedLock_);
+    KindLock lock(queuedLock_, REVOVU_CALLBACK_QUEUED);
     QueuedRecord record{
         kShortMessage, MessageRecordOf(*entry), entry->workstation, entry->messageId,
         entry->text,   entry->destination,      entry->ownNumber};

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "device/port.h"
+#include "revovu/revovu.h"
+#include "spool/dispatching_guard.h"
+#include "spool/host_call.h"
 #include "spool/message_making.h"
 #include "spool/port_list.h"
 #include "spool/spooler_base.h"
@@ -79,9 +82,19 @@ void CInbox::OnPushedMessage(const StoredMessage& message) {
     pushed_.Post([this, message] { Report(message); });
 }
 
-// The port list lock is held for a port's listing and for each deletion, not while the host
-// looks at a message: its handler may itself use the ports.
 int32_t CInbox::Poll() {
+    if (HostCallScope::Within(REVOVU_CALLBACK_RECEIVED)) {
+        thread_.RunNowEvenStopped();
+        return 0;
+    }
+    DispatchingGuard turn(pollLock_);
+    return PollPorts();
+}
+
+// The port list lock is held for a port's listing and for each deletion, not while the host
+// looks at a message: its handler may itself use the ports. The poll lock keeps any other
+// poll from listing, reporting or deleting meanwhile.
+int32_t CInbox::PollPorts() {
     int32_t deleted = 0;
     for (const CPortList::PortHandle& port : ports_.Snapshot()) {
         std::vector<StoredMessage> stored;

@@ -15,6 +15,7 @@
 
 #include "device/port.h"
 #include "platform/dispatching_wait.h"
+#include "spool/dispatching_guard.h"
 
 namespace revovu {
 
@@ -109,15 +110,9 @@ class CPortList {
 
   private:
     // Holds the lock for one operation; waits dispatching the caller's window messages.
-    class Guard {
+    class Guard : public DispatchingGuard {
       public:
-        explicit Guard(CPortList& list) : lock_(list.lock_) { lock_.AcquireDispatching(); }
-        ~Guard() { lock_.Release(); }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-
-      private:
-        Semaphore& lock_;
+        explicit Guard(CPortList& list) : DispatchingGuard(list.lock_) {}
     };
 
     // Under either lock: the device lock keeps the list as it is, since every change to it

@@ -228,6 +228,33 @@ TEST_F(Notifications, ProgressGoesOutOnAThreadOfItsOwnBeforeTheOutcome) {
     EXPECT_NE(g_seen.threads[0], std::this_thread::get_id());
 }
 
+// A deleted callback that deletes another waiting entry causes a notification of its own
+// kind: it runs within the one that called the callback, which holds the kind's lock.
+CComponent* g_component = nullptr;
+int32_t DeletedDeletesTheNext(int32_t, const char*, int32_t id) {
+    g_seen.Add("deleted " + std::to_string(id));
+    if (id == 1) {
+        g_component->outbox().DeleteWaiting(2, "");
+    }
+    return 0;
+}
+
+TEST_F(Notifications, ADeletedCallbackMayDeleteAnotherEntry) {
+    g_component = &component_;
+    component_.RegisterDeletedCallback(DeletedDeletesTheNext);
+    for (int32_t id : {1, 2}) {
+        COutboxEntry entry = Entry(kEntryQueued, "x");
+        entry.messageId = id;
+        component_.outbox().Queue(&entry);
+    }
+    int32_t removed = -1;
+    test::ReturnsWithin(10s, [&] { removed = component_.outbox().DeleteWaiting(1, ""); });
+    component_.RegisterDeletedCallback(nullptr);
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(component_.outbox().WaitingCount(), 0);
+    EXPECT_EQ(g_seen.calls, (std::vector<std::string>{"deleted 1", "deleted 2"}));
+}
+
 TEST_F(Notifications, TextsReachTheHostAsUtf8) {
     component_.RegisterCallbacks(Info, nullptr, nullptr);
     component_.OnInfo(2, "Gr\xFC\xDF \x80", "");  // "Grüß €" in Windows-1252
@@ -291,6 +318,39 @@ TEST_F(Notifications, WithoutCallbacksTheControlsEventsFireOnTheWindowThread) {
     for (auto id : control->threads) {
         EXPECT_EQ(id, std::this_thread::get_id());
     }
+}
+
+// A control whose handler queues a message when it hears of one being queued: the handler
+// runs on the queueing thread (its window's) while that queueing holds the queued lock.
+class QueueingControl : public RecordingControl {
+  public:
+    explicit QueueingControl(CComponent& component) : component_(component) {}
+    void MessageInfo(int32_t status, const std::string& text, const std::string& ws) override {
+        RecordingControl::MessageInfo(status, text, ws);
+        if (text.find("transmitted to the outbox: first") != std::string::npos) {
+            COutboxEntry again = Entry(kEntryQueued, "again");
+            component_.outbox().Queue(&again);
+        }
+    }
+
+  private:
+    CComponent& component_;
+};
+
+TEST_F(Notifications, AControlMayQueueWhenToldOfQueueing) {
+    auto control = std::make_shared<QueueingControl>(component_);
+    SetActiveControl(control);
+    test::ReturnsWithin(10s, [&] {
+        component_.SyncInit();  // this thread owns the message window
+        COutboxEntry entry = Entry(kEntryQueued, "first");
+        component_.outbox().Queue(&entry);
+        component_.SyncExit();
+    });
+    WithdrawControl(control.get());
+    ASSERT_GE(control->events.size(), 2u);
+    EXPECT_EQ(control->events.back(),
+              "MessageInfo 1 Message to +4917012345 transmitted to the outbox: again");
+    EXPECT_EQ(component_.outbox().WaitingCount(), 2);
 }
 
 TEST_F(Notifications, AWithdrawnControlIsNeverReached) {
