@@ -16,6 +16,7 @@
 #include "platform/message_queue.h"
 #include "platform/registry.h"
 #include "spool/delivery_thread.h"
+#include "spool/host_call.h"
 
 namespace revovu {
 
@@ -77,8 +78,8 @@ class CComponent : public CComponentBase {
     int32_t RegisteredCallbacks() const;
     // The window message's result, or -1 without a control or a window.
     int32_t SendToControl(uint32_t message, const void* record);
-    // The callback bit of the notification that sends the window message, 0 for none.
-    static unsigned KindOf(uint32_t message);
+    // The kind of notification that sends the window message.
+    static NotificationKind KindOf(uint32_t message);
     void CallInfoCallbackDirectly(int32_t status, const std::string& text,
                                   const std::string& workstation);
 

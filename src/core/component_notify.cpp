@@ -15,7 +15,7 @@ namespace {
 // that called that code, which holds the lock and waits for it: it takes none of its own.
 class KindLock {
   public:
-    KindLock(Semaphore& lock, unsigned kind)
+    KindLock(Semaphore& lock, NotificationKind kind)
         : lock_(HostCallScope::Within(kind) ? nullptr : &lock) {
         if (lock_ != nullptr) {
             lock_->Acquire();
@@ -45,18 +45,18 @@ std::string MessageRecordOf(const COutboxEntry& entry) {
 
 }  // namespace
 
-unsigned CComponent::KindOf(uint32_t message) {
+NotificationKind CComponent::KindOf(uint32_t message) {
     switch (message) {
         case kWmMessageSent:
-            return REVOVU_CALLBACK_SENT;
+            return kSentNotification;
         case kWmMessageReceived:
-            return REVOVU_CALLBACK_RECEIVED;
+            return kReceivedNotification;
         case kWmMessageInfo:
-            return REVOVU_CALLBACK_INFO;
+            return kInfoNotification;
         case kWmMessageQueued:
-            return REVOVU_CALLBACK_QUEUED;
+            return kQueuedNotification;
         default:
-            return 0;  // fires no event
+            return kNoNotification;  // fires no event
     }
 }
 
@@ -74,7 +74,7 @@ int32_t CComponent::OnMessageSent(COutboxEntry* entry) {
         return -1;
     }
     progressDelivery_.Flush();  // the progress of the entry's parts reaches the host first
-    KindLock lock(sentLock_, REVOVU_CALLBACK_SENT);
+    KindLock lock(sentLock_, kSentNotification);
     const SentRecord record{
         entry->messageId,       kShortMessage,         entry->workstation,
         entry->status,          entry->protocolResult, entry->parts,
@@ -84,7 +84,7 @@ int32_t CComponent::OnMessageSent(COutboxEntry* entry) {
     int32_t result = -1;
     if (PVSentCallback callback = sentCallback_.load()) {
         callbackThreads_.RunAndWait([&] {
-            HostCallScope host(REVOVU_CALLBACK_SENT);
+            HostCallScope host(kSentNotification);
             sentResult_ =
                 callback(record.messageId, record.messageType, Host(record.workstation).c_str(),
                          record.status, record.protocolResult, record.parts, record.resendAttempts,
@@ -103,13 +103,13 @@ int32_t CComponent::OnMessageReceived(ReceivedMessage* message) {
     if (message == nullptr) {
         return -1;
     }
-    KindLock lock(receivedLock_, REVOVU_CALLBACK_RECEIVED);
+    KindLock lock(receivedLock_, kReceivedNotification);
     const ReceivedRecord record{kShortMessage,      message->originator,
                                 message->recipient, message->timeStamp.value(),
                                 message->text,      message->info};
     if (PVReceivedCallback callback = receivedCallback_.load()) {
         callbackThreads_.RunAndWait([&] {
-            HostCallScope host(REVOVU_CALLBACK_RECEIVED);
+            HostCallScope host(kReceivedNotification);
             receivedResult_ = callback(record.messageType, Host(record.originator).c_str(),
                                        Host(record.recipient).c_str(), record.timeStamp,
                                        Host(record.text).c_str(), Host(record.info).c_str());
@@ -129,11 +129,11 @@ void CComponent::CallInfoCallbackDirectly(int32_t status, const std::string& tex
 
 int32_t CComponent::OnInfo(int32_t status, const std::string& text,
                            const std::string& workstation) {
-    KindLock lock(infoLock_, REVOVU_CALLBACK_INFO);
+    KindLock lock(infoLock_, kInfoNotification);
     const InfoRecord record{status, text, workstation};
     if (PVInfoCallback callback = infoCallback_.load()) {
         callbackThreads_.RunAndWait([&] {
-            HostCallScope host(REVOVU_CALLBACK_INFO);
+            HostCallScope host(kInfoNotification);
             infoResult_ = callback(record.status, Host(record.text).c_str(),
                                    Host(record.workstation).c_str());
         });
@@ -146,11 +146,11 @@ int32_t CComponent::OnMessageDeleted(COutboxEntry* entry) {
     if (entry == nullptr) {
         return -1;
     }
-    KindLock lock(deletedLock_, REVOVU_CALLBACK_DELETED);
+    KindLock lock(deletedLock_, kDeletedNotification);
     const DeletedRecord record{kShortMessage, entry->workstation, entry->messageId};
     if (PVDeletedCallback callback = deletedCallback_.load()) {
         callbackThreads_.RunAndWait([&] {
-            HostCallScope host(REVOVU_CALLBACK_DELETED);
+            HostCallScope host(kDeletedNotification);
             deletedResult_ =
                 callback(record.messageType, Host(record.workstation).c_str(), record.messageId);
         });
@@ -163,7 +163,7 @@ int32_t CComponent::OnMessageQueued(COutboxEntry* entry) {
     if (entry == nullptr) {
         return -1;
     }
-    KindLock lock(queuedLock_, REVOVU_CALLBACK_QUEUED);
+    KindLock lock(queuedLock_, kQueuedNotification);
     QueuedRecord record{
         kShortMessage, MessageRecordOf(*entry), entry->workstation, entry->messageId,
         entry->text,   entry->destination,      entry->ownNumber};

@@ -7,16 +7,25 @@
 
 namespace revovu {
 
+// The kinds of notification, one bit each.
+enum NotificationKind : unsigned {
+    kNoNotification = 0,
+    kInfoNotification = 1,
+    kSentNotification = 2,
+    kReceivedNotification = 4,
+    kQueuedNotification = 8,
+    kDeletedNotification = 16,
+};
+
 class HostCallScope {
   public:
-    // kind: the notification's bit, as the callbacks' bits (REVOVU_CALLBACK_*) name it.
-    explicit HostCallScope(unsigned kind) : saved_(within_) { within_ |= kind; }
+    explicit HostCallScope(NotificationKind kind) : saved_(within_) { within_ |= kind; }
     ~HostCallScope() { within_ = saved_; }
     HostCallScope(const HostCallScope&) = delete;
     HostCallScope& operator=(const HostCallScope&) = delete;
 
-    // True while the calling thread runs host code of a notification of one of the bits.
-    static bool Within(unsigned kinds) { return (within_ & kinds) != 0; }
+    // True while the calling thread runs host code of a notification of that kind.
+    static bool Within(NotificationKind kind) { return (within_ & kind) != 0; }
 
   private:
     unsigned saved_;

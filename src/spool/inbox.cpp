@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "device/port.h"
-#include "revovu/revovu.h"
 #include "spool/dispatching_guard.h"
 #include "spool/host_call.h"
 #include "spool/message_making.h"
@@ -83,7 +82,7 @@ void CInbox::OnPushedMessage(const StoredMessage& message) {
 }
 
 int32_t CInbox::Poll() {
-    if (HostCallScope::Within(REVOVU_CALLBACK_RECEIVED)) {
+    if (HostCallScope::Within(kReceivedNotification)) {
         thread_.RunNowEvenStopped();
         return 0;
     }
