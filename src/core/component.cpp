@@ -5,6 +5,7 @@
 #include "platform/host_text.h"
 #include "platform/timing.h"
 #include "platform/ui_toolkit.h"
+#include "spool/host_call.h"
 
 #include <utility>
 
@@ -115,6 +116,7 @@ intptr_t CComponent::FireControlEvent(uint32_t message, const void* record) {
     if (record == nullptr || !control) {
         return -1;
     }
+    HostCallScope host(KindOf(message));  // the notification waits for the handler
     switch (message) {
         case kWmMessageSent: {
             auto& r = *static_cast<const SentRecord*>(record);

@@ -14,6 +14,8 @@
 #include "platform/dispatching_wait.h"
 #include "platform/message_queue.h"
 #include "platform/registry.h"
+#include "spool/delivery_thread.h"
+#include "spool/host_call.h"
 
 namespace revovu {
 
@@ -53,7 +55,9 @@ class CComponent : public CComponentBase {
     int32_t BringUpPorts(const std::string& portName, bool askOnError);
     int32_t BringUpPort(const std::string& portName, bool askOnError, bool force);
 
-    // Told after every try of every part (on the outbox thread).
+    // Told after every try of every part, on the outbox thread while it holds the port; the
+    // host's progress callback is called on a delivery thread of its own, in order, and all
+    // of an entry's progress before its outcome.
     void SetProgressCallback(PVXProgressCallback progress) { progressCallback_ = progress; }
     void OnPartTried(const COutboxEntry& entry, int32_t part, int32_t parts, bool sent) override;
 
@@ -72,6 +76,8 @@ class CComponent : public CComponentBase {
     int32_t RegisteredCallbacks() const;
     // The window message's result, or -1 without a control or a window.
     int32_t SendToControl(uint32_t message, const void* record);
+    // The kind of notification that sends the window message.
+    static NotificationKind KindOf(uint32_t message);
     void CallInfoCallbackDirectly(int32_t status, const std::string& text,
                                   const std::string& workstation);
 
@@ -81,6 +87,7 @@ class CComponent : public CComponentBase {
         deletedResult_{-1};
     std::atomic<WindowHandle> messageWindow_{0};
     std::atomic<PVXProgressCallback> progressCallback_{nullptr};
+    DeliveryThread progressDelivery_;
     CallbackThreads callbackThreads_;
     // Tells the message window when the system clock is set.
     std::unique_ptr<ClockWatch> clockWatch_;

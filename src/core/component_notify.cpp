@@ -4,22 +4,34 @@
 #include "core/info_text.h"
 #include "core/submission.h"
 #include "platform/host_text.h"
+#include "spool/host_call.h"
 #include "spool/outbox_entry.h"
 #include "spool/received_message.h"
 
 namespace revovu {
 namespace {
 
-// Holds a notification kind's lock for one notification.
+// Holds a notification kind's lock for one notification. One that the host code of the same
+// kind causes (a deleted callback that deletes another entry) runs within the notification
+// that called that code, which holds the lock and waits for it: it takes none of its own.
 class KindLock {
   public:
-    explicit KindLock(Semaphore& lock) : lock_(lock) { lock_.Acquire(); }
-    ~KindLock() { lock_.Release(); }
+    KindLock(Semaphore& lock, NotificationKind kind)
+        : lock_(HostCallScope::Within(kind) ? nullptr : &lock) {
+        if (lock_ != nullptr) {
+            lock_->Acquire();
+        }
+    }
+    ~KindLock() {
+        if (lock_ != nullptr) {
+            lock_->Release();
+        }
+    }
     KindLock(const KindLock&) = delete;
     KindLock& operator=(const KindLock&) = delete;
 
   private:
-    Semaphore& lock_;
+    Semaphore* lock_;
 };
 
 std::string Host(const std::string& internal) {
@@ -34,6 +46,21 @@ std::string MessageRecordOf(const COutboxEntry& entry) {
 
 }  // namespace
 
+NotificationKind CComponent::KindOf(uint32_t message) {
+    switch (message) {
+        case kWmMessageSent:
+            return kSentNotification;
+        case kWmMessageReceived:
+            return kReceivedNotification;
+        case kWmMessageInfo:
+            return kInfoNotification;
+        case kWmMessageQueued:
+            return kQueuedNotification;
+        default:
+            return kNoNotification;  // fires no event
+    }
+}
+
 int32_t CComponent::SendToControl(uint32_t message, const void* record) {
     const WindowHandle window = messageWindow();
     if (!ActiveControl() || window == 0) {
@@ -47,7 +74,8 @@ int32_t CComponent::OnMessageSent(COutboxEntry* entry) {
     if (entry == nullptr) {
         return -1;
     }
-    KindLock lock(sentLock_);
+    progressDelivery_.Flush();  // the progress of the entry's parts reaches the host first
+    KindLock lock(sentLock_, kSentNotification);
     const SentRecord record{
         entry->messageId,       kShortMessage,         entry->workstation,
         entry->status,          entry->protocolResult, entry->parts,
@@ -57,6 +85,7 @@ int32_t CComponent::OnMessageSent(COutboxEntry* entry) {
     int32_t result = -1;
     if (PVSentCallback callback = sentCallback_.load()) {
         callbackThreads_.RunAndWait([&] {
+            HostCallScope host(kSentNotification);
             sentResult_ =
                 callback(record.messageId, record.messageType, Host(record.workstation).c_str(),
                          record.status, record.protocolResult, record.parts, record.resendAttempts,
@@ -75,12 +104,13 @@ int32_t CComponent::OnMessageReceived(ReceivedMessage* message) {
     if (message == nullptr) {
         return -1;
     }
-    KindLock lock(receivedLock_);
+    KindLock lock(receivedLock_, kReceivedNotification);
     const ReceivedRecord record{kShortMessage,      message->originator,
                                 message->recipient, message->timeStamp.value(),
                                 message->text,      message->info};
     if (PVReceivedCallback callback = receivedCallback_.load()) {
         callbackThreads_.RunAndWait([&] {
+            HostCallScope host(kReceivedNotification);
             receivedResult_ = callback(record.messageType, Host(record.originator).c_str(),
                                        Host(record.recipient).c_str(), record.timeStamp,
                                        Host(record.text).c_str(), Host(record.info).c_str());
@@ -100,10 +130,11 @@ void CComponent::CallInfoCallbackDirectly(int32_t status, const std::string& tex
 
 int32_t CComponent::OnInfo(int32_t status, const std::string& text,
                            const std::string& workstation) {
-    KindLock lock(infoLock_);
+    KindLock lock(infoLock_, kInfoNotification);
     const InfoRecord record{status, text, workstation};
     if (PVInfoCallback callback = infoCallback_.load()) {
         callbackThreads_.RunAndWait([&] {
+            HostCallScope host(kInfoNotification);
             infoResult_ = callback(record.status, Host(record.text).c_str(),
                                    Host(record.workstation).c_str());
         });
@@ -116,10 +147,11 @@ int32_t CComponent::OnMessageDeleted(COutboxEntry* entry) {
     if (entry == nullptr) {
         return -1;
     }
-    KindLock lock(deletedLock_);
+    KindLock lock(deletedLock_, kDeletedNotification);
     const DeletedRecord record{kShortMessage, entry->workstation, entry->messageId};
     if (PVDeletedCallback callback = deletedCallback_.load()) {
         callbackThreads_.RunAndWait([&] {
+            HostCallScope host(kDeletedNotification);
             deletedResult_ =
                 callback(record.messageType, Host(record.workstation).c_str(), record.messageId);
         });
@@ -132,7 +164,7 @@ int32_t CComponent::OnMessageQueued(COutboxEntry* entry) {
     if (entry == nullptr) {
         return -1;
     }
-    KindLock lock(queuedLock_);
+    KindLock lock(queuedLock_, kQueuedNotification);
     QueuedRecord record{
         kShortMessage, MessageRecordOf(*entry), entry->workstation, entry->messageId,
         entry->text,   entry->destination,      entry->ownNumber};
@@ -150,9 +182,13 @@ int32_t CComponent::OnMessageQueued(COutboxEntry* entry) {
     return hasControl ? 0 : -1;
 }
 
+// The outbox holds the port here: the host is told on the delivery thread, with no lock of
+// the library held, so its callback may call the library.
 void CComponent::OnPartTried(const COutboxEntry& entry, int32_t part, int32_t parts, bool sent) {
     if (PVXProgressCallback progress = progressCallback_.load()) {
-        progress(entry.messageId, part, parts, sent ? 1 : 0);
+        progressDelivery_.Post([progress, id = entry.messageId, part, parts, sent] {
+            progress(id, part, parts, sent ? 1 : 0);
+        });
     }
 }
 

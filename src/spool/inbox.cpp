@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "device/port.h"
+#include "spool/dispatching_guard.h"
+#include "spool/host_call.h"
 #include "spool/message_making.h"
 #include "spool/port_list.h"
 #include "spool/spooler_base.h"
@@ -11,20 +13,18 @@
 namespace revovu {
 namespace {
 
-// The listed messages at store indexes 1 to the store size, in ascending index, the first
-// record of an index only. Walks the listing rather than every index, so a store size the
-// device misreports cannot make the poll run for ever.
+// Every message at an index the listing gives, in ascending index, the first record of an
+// index only. Devices number their stores from 0 or from 1, so the listing, not the store
+// size, says which indexes there are; walking it also keeps a store size the device
+// misreports from making the poll run for ever.
 std::vector<StoredMessage> ReadStore(CPort& port) {
-    if ((port.GetState() & kPortUnusable) != 0 || port.ListMessages() == 0) {
-        return {};
-    }
-    const int32_t storeSize = port.GetStoreSize();
-    if (storeSize < 1) {
+    if ((port.GetState() & kPortUnusable) != 0 || port.ListMessages() == 0 ||
+        port.GetStoreSize() < 1) {
         return {};
     }
     std::vector<StoredMessage> stored;
     for (const StoredMessage& message : port.MessageList()) {
-        if (message.index >= 1 && message.index <= storeSize) {
+        if (message.index >= 0) {
             stored.push_back(message);
         }
     }
@@ -78,12 +78,22 @@ bool CInbox::Report(const StoredMessage& message) {
 }
 
 void CInbox::OnPushedMessage(const StoredMessage& message) {
-    pushed_.Push(message);
+    pushed_.Post([this, message] { Report(message); });
+}
+
+int32_t CInbox::Poll() {
+    if (HostCallScope::Within(kReceivedNotification)) {
+        thread_.RunNowEvenStopped();
+        return 0;
+    }
+    DispatchingGuard turn(pollLock_);
+    return PollPorts();
 }
 
 // The port list lock is held for a port's listing and for each deletion, not while the host
-// looks at a message: its handler may itself use the ports.
-int32_t CInbox::Poll() {
+// looks at a message: its handler may itself use the ports. The poll lock keeps any other
+// poll from listing, reporting or deleting meanwhile.
+int32_t CInbox::PollPorts() {
     int32_t deleted = 0;
     for (const CPortList::PortHandle& port : ports_.Snapshot()) {
         std::vector<StoredMessage> stored;

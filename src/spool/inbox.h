@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "device/stored_message.h"
-#include "spool/pushed_delivery.h"
+#include "platform/dispatching_wait.h"
+#include "spool/delivery_thread.h"
 #include "spool/spool_clock.h"
 #include "spool/spooler_control.h"
 
@@ -38,7 +39,11 @@ class CInbox : public CSpoolerControl {
     bool ReplaceCrLf() const { return replaceCrLf_.load(); }
 
     // Reports the messages of every usable port in list order and ascending store index,
-    // deleting each one the host took before the next is reported; the number deleted.
+    // deleting each one the host took before the next is reported; the number deleted. Polls
+    // never overlap: a second caller waits its turn, dispatching its window messages. Asked
+    // for while the host is told of a received message (its callback or event handler),
+    // which a poll under way waits for, the poll is not awaited: the spooler's thread makes
+    // it once the poll under way has ended, stopped or not, and 0 is given.
     int32_t Poll();
     // A message the device pushed: reported (on the delivery thread), never deleted.
     void OnPushedMessage(const StoredMessage& message);
@@ -47,6 +52,7 @@ class CInbox : public CSpoolerControl {
     void FinishPushedMessages() { pushed_.Stop(); }
 
   private:
+    int32_t PollPorts();
     // True when the host took the message (answered 0).
     bool Report(const StoredMessage& message);
 
@@ -54,7 +60,9 @@ class CInbox : public CSpoolerControl {
     CPortList& ports_;
     std::atomic<uint32_t> interval_{0};
     std::atomic<bool> replaceCrLf_{false};
-    PushedDelivery pushed_{[this](const StoredMessage& message) { Report(message); }};
+    // Held for a whole poll: a message is listed, reported and deleted by one poll only.
+    Semaphore pollLock_;
+    DeliveryThread pushed_;
 };
 
 }  // namespace revovu

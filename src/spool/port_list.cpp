@@ -69,10 +69,11 @@ void CPortList::PutIntoService(CPort& port) {
     port.SetNewMessageCallback(pushed_);
 }
 
-// The per-port operations: each one device operation, or one field, under the lock.
+// The per-port operations: each one device operation, or one field, under the lock; those
+// that read only the name, the state or the own number under the list's own lock.
 
 bool CPortList::PortExists(std::string_view name) {
-    return RunOnPort(name, false, [](CPort&) { return true; });
+    return ReadPort(name, false, [](const CPort&) { return true; });
 }
 
 int CPortList::PinState(std::string_view name) {
@@ -131,7 +132,7 @@ int CPortList::SetDefaultSmsc(std::string_view name, std::string_view number) {
 }
 
 std::string CPortList::OwnNumber(std::string_view name) {
-    return RunOnPort(name, std::string(), [](CPort& port) { return port.GetOwnNumber(); });
+    return ReadPort(name, std::string(), [](const CPort& port) { return port.GetOwnNumber(); });
 }
 
 bool CPortList::SetOwnNumber(std::string_view name, std::string number) {
@@ -187,7 +188,7 @@ int CPortList::Reinitialize(std::string_view name, bool force) {
 }
 
 bool CPortList::GetPortState(std::string_view name, PortState& state) {
-    return RunOnPort(name, false, [&](CPort& port) {
+    return ReadPort(name, false, [&](const CPort& port) {
         state = {port.GetPortName(), port.GetState()};
         return true;
     });
@@ -224,7 +225,7 @@ int CPortList::AddPort(std::string_view name, bool probe, bool keepOnFailure, bo
         port->SetState(port->GetState() | kPortMarked);
     }
     CPort& added = *port;
-    ports_.push_back(std::move(port));
+    Append(std::move(port));
     added.SaveSettings();
     return 1;
 }
@@ -235,14 +236,34 @@ int CPortList::AttachPort(std::unique_ptr<CPort> port) {
     }
     Guard guard(*this);
     PutIntoService(*port);
-    ports_.push_back(std::move(port));
+    Append(std::move(port));
     return 1;
 }
 
+void CPortList::Append(std::unique_ptr<CPort> port) {
+    std::lock_guard list(listMutex_);
+    ports_.push_back(std::move(port));
+}
+
+std::vector<CPortList::PortHandle> CPortList::TakeOutIf(
+    const std::function<bool(const CPort&)>& matches) {
+    std::vector<PortHandle> taken;
+    std::lock_guard list(listMutex_);
+    std::erase_if(ports_, [&](const PortHandle& port) {
+        if (!matches(*port)) {
+            return false;
+        }
+        taken.push_back(port);
+        return true;
+    });
+    return taken;
+}
+
 bool CPortList::RemovePort(std::string_view name, int32_t stateFilter) {
+    Guard guard(*this);
     PortHandle removed;
     {
-        Guard guard(*this);
+        std::lock_guard list(listMutex_);
         auto it = std::find_if(ports_.begin(), ports_.end(), [&](const PortHandle& port) {
             return port->GetPortName() == name && StateMatches(*port, stateFilter);
         });
@@ -251,20 +272,17 @@ bool CPortList::RemovePort(std::string_view name, int32_t stateFilter) {
         }
         removed = std::move(*it);
         ports_.erase(it);
-        removed->ClosePort();
     }
+    removed->ClosePort();
     return true;
 }
 
 void CPortList::RemoveAllPorts(int32_t stateFilter) {
     Guard guard(*this);
-    std::erase_if(ports_, [&](const PortHandle& port) {
-        if (!StateMatches(*port, stateFilter)) {
-            return false;
-        }
+    for (const PortHandle& port :
+         TakeOutIf([&](const CPort& port) { return StateMatches(port, stateFilter); })) {
         port->ClosePort();
-        return true;
-    });
+    }
 }
 
 // A failed port is started anew: settings with connecting, then the device's start-up.
@@ -305,7 +323,7 @@ void CPortList::AddOnReload(std::vector<std::string>& names, int32_t& inService)
         PutIntoService(*port);
         port->SetState(kPortReady);
         CPort& added = *port;
-        ports_.push_back(std::move(port));
+        Append(std::move(port));
         added.SaveSettings();
         names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
         ++inService;
@@ -318,25 +336,30 @@ int32_t CPortList::ReloadPorts(std::vector<std::string>* names) {
     }
     Guard guard(*this);
     int32_t inService = 0;
-    std::erase_if(ports_, [&](const PortHandle& port) {
+    std::vector<const CPort*> leaving;
+    for (const PortHandle& port : ports_) {
         if (KeepOnReload(*port, *names)) {
             ++inService;
-            return false;
+        } else {
+            leaving.push_back(port.get());
         }
+    }
+    for (const PortHandle& port : TakeOutIf([&](const CPort& port) {
+             return std::find(leaving.begin(), leaving.end(), &port) != leaving.end();
+         })) {
         port->ClosePort();
-        return true;
-    });
+    }
     AddOnReload(*names, inService);
     return inService;
 }
 
 std::string CPortList::PortNameAt(size_t position) {
-    Guard guard(*this);
+    std::lock_guard list(listMutex_);
     return position < ports_.size() ? ports_[position]->GetPortName() : std::string();
 }
 
 std::string CPortList::PortNames(int32_t& count) {
-    Guard guard(*this);
+    std::lock_guard list(listMutex_);
     std::string names;
     for (const PortHandle& port : ports_) {
         names += port->GetPortName() + "|";
@@ -349,7 +372,7 @@ int32_t CPortList::PortsWithStates(std::vector<PortState>* states) {
     if (states == nullptr) {
         return -1;
     }
-    Guard guard(*this);
+    std::lock_guard list(listMutex_);
     states->clear();
     for (const PortHandle& port : ports_) {
         states->push_back({port->GetPortName(), port->GetState()});
@@ -366,7 +389,7 @@ bool CPortList::AnyPortAnswering() {
 // For the spoolers.
 
 std::vector<CPortList::PortHandle> CPortList::Snapshot() {
-    Guard guard(*this);
+    std::lock_guard list(listMutex_);
     return ports_;
 }
 

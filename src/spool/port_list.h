@@ -1,6 +1,8 @@
 // The component's ports, in the order they were added, and the one lock under which every
 // device operation runs: only one AT command transaction at a time on any device. Threads
-// that wait for the lock dispatch their window messages meanwhile.
+// that wait for the lock dispatch their window messages meanwhile. What needs no device (the
+// names, the states, a port's own number) is read under a short lock of the list's own, so it
+// never waits for a device operation.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "device/port.h"
 #include "platform/dispatching_wait.h"
+#include "spool/dispatching_guard.h"
 
 namespace revovu {
 
@@ -63,6 +66,7 @@ class CPortList {
     std::string Operator(std::string_view name);
     std::string DefaultSmsc(std::string_view name);
     int SetDefaultSmsc(std::string_view name, std::string_view number);
+    // Never waits for a device: queueing looks it up while an entry may be being sent.
     std::string OwnNumber(std::string_view name);
     bool SetOwnNumber(std::string_view name, std::string number);
     std::string InitText(std::string_view name);
@@ -95,7 +99,7 @@ class CPortList {
     int32_t PortsWithStates(std::vector<PortState>* states);
     bool AnyPortAnswering();
 
-    // For the spoolers. The ports in list order, to visit one by one.
+    // For the spoolers. The ports in list order, to visit one by one; needs no device.
     std::vector<PortHandle> Snapshot();
     // Runs the operation under the lock if the port is still in the list; false without
     // running it otherwise.
@@ -106,18 +110,25 @@ class CPortList {
 
   private:
     // Holds the lock for one operation; waits dispatching the caller's window messages.
-    class Guard {
+    class Guard : public DispatchingGuard {
       public:
-        explicit Guard(CPortList& list) : lock_(list.lock_) { lock_.AcquireDispatching(); }
-        ~Guard() { lock_.Release(); }
-        Guard(const Guard&) = delete;
-        Guard& operator=(const Guard&) = delete;
-
-      private:
-        Semaphore& lock_;
+        explicit Guard(CPortList& list) : DispatchingGuard(list.lock_) {}
     };
 
+    // Under either lock: the device lock keeps the list as it is, since every change to it
+    // holds both.
     CPort* FindLocked(std::string_view name) const;
+    // Reads a field of the first port of that name under the list's own lock, without the
+    // device lock; notFound when no port has the name.
+    template <typename Result, typename Read>
+    Result ReadPort(std::string_view name, Result notFound, Read read) const {
+        std::lock_guard list(listMutex_);
+        const CPort* port = FindLocked(name);
+        return port != nullptr ? read(*port) : notFound;
+    }
+    // Changes to the list, made under the device lock.
+    void Append(std::unique_ptr<CPort> port);
+    std::vector<PortHandle> TakeOutIf(const std::function<bool(const CPort&)>& matches);
     std::unique_ptr<CPort> MakePort(std::string_view name) const;
     void PutIntoService(CPort& port);
     bool RestartFailed(CPort& port);
@@ -125,6 +136,7 @@ class CPortList {
     void AddOnReload(std::vector<std::string>& names, int32_t& inService);
 
     Semaphore lock_;
+    mutable std::mutex listMutex_;  // taken after lock_, held for no device operation
     std::vector<PortHandle> ports_;
     NewMessageCallback pushed_;
     mutable std::mutex logFileMutex_;

@@ -60,6 +60,14 @@ void SpoolerThread::RunNow() {
     Wake();
 }
 
+void SpoolerThread::RunNowEvenStopped() {
+    {
+        std::lock_guard lock(mutex_);
+        forcedRun_ = true;
+    }
+    Wake();
+}
+
 void SpoolerThread::SetStopped(bool stopped) {
     stopped_ = stopped;
 }
@@ -80,6 +88,7 @@ SpoolerThread::Woken SpoolerThread::WaitForWake() {
         return woken;
     }
     woken.runNow = std::exchange(runNow_, false);
+    woken.forced = std::exchange(forcedRun_, false);
     // A host thread that queues while the spooler is being ended sets the continue flag
     // again; the end must win, or the thread would wait on and the end never return.
     woken.carryOn = continue_ && !ending_;
@@ -93,7 +102,7 @@ SpoolerThread::Woken SpoolerThread::WaitForWake() {
 void SpoolerThread::Loop(std::shared_ptr<Completion> exited) {
     for (;;) {
         const Woken woken = WaitForWake();
-        if (!woken.signalled || (woken.runNow && !stopped_)) {
+        if (!woken.signalled || (woken.runNow && !stopped_) || (woken.forced && woken.carryOn)) {
             work_();
         }
         if (woken.signalled && !woken.carryOn) {

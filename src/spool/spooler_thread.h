@@ -38,6 +38,8 @@ class SpoolerThread {
     void Wake();
     // Asks for a run at once (done only while not stopped).
     void RunNow();
+    // Asks for a run at once, also while stopped; none once the thread is being ended.
+    void RunNowEvenStopped();
     // A stopped spooler waits without time-out and does no work; the thread goes on.
     void SetStopped(bool stopped);
     bool Stopped() const { return stopped_.load(); }
@@ -46,6 +48,7 @@ class SpoolerThread {
     struct Woken {
         bool signalled = false;
         bool runNow = false;
+        bool forced = false;
         bool carryOn = false;
     };
     void Loop(std::shared_ptr<Completion> exited);
@@ -61,6 +64,7 @@ class SpoolerThread {
     bool continue_ = false;
     bool ending_ = false;  // End was called: no wake carries the thread on
     bool runNow_ = false;
+    bool forcedRun_ = false;
     std::atomic<bool> stopped_{true};
 
     std::thread thread_;

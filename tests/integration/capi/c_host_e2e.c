@@ -15,6 +15,11 @@
  *                                             received, info, queued, deleted, progress)
  *   delete ID WORKSTATION | idelete ID        PVMessageDelete, PVIMessageDelete
  *   keep 0|1                                  what the received callback answers
+ *   reenter 0|1                               with 1 the callbacks call the library: the
+ *                                             progress callback PVIDeviceGetPorts and a
+ *                                             port's character set, the received one
+ *                                             PVXInboxPollNow, PVSpoolerTransmitNow and a
+ *                                             port's character set
  *   poll                                      PVXInboxPollNow
  *   spooler-start BITS | spooler-stop BITS | spooler-status TYPE
  *   ports                                     PVIDeviceGetPorts
@@ -42,6 +47,7 @@ static const char* const kind_names[KINDS] = {"sent",   "received", "info",
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static int counts[KINDS];
 static int received_answer = 0;
+static int reenter = 0;
 
 /* A JSON string of the text; bytes from 0x80 on pass unchanged (the library gives UTF-8). */
 static void print_string(const char* text) {
@@ -103,12 +109,47 @@ static int32_t on_sent(int32_t id, int32_t type, const char* workstation, int32_
     return 0;
 }
 
+static int reentering(void) {
+    int on;
+    pthread_mutex_lock(&lock);
+    on = reenter;
+    pthread_mutex_unlock(&lock);
+    return on;
+}
+
+/* The first configured port's name, the text before the first "|". */
+static int32_t first_port(char* name, int32_t capacity) {
+    int32_t size = capacity, count = 0;
+    const int32_t rc = PVIDeviceGetPorts(name, &size, &count);
+    char* end = rc == REVOVU_OK ? strchr(name, '|') : NULL;
+    if (end) {
+        *end = '\0';
+    }
+    return rc;
+}
+
+/* What a received callback may do with the library: ask for polls and use a port. */
+static void reenter_from_received(void) {
+    int32_t deleted = -7, spoolers = REVOVU_SPOOLER_INBOX, size = 64;
+    char port[256] = "", charset[64] = "";
+    const int32_t poll = PVXInboxPollNow(&deleted);
+    const int32_t transmit = PVSpoolerTransmitNow(&spoolers);
+    const int32_t ports = first_port(port, sizeof port);
+    const int32_t charsetRc = PVIDeviceGetCurrentCharSet(port, charset, &size);
+    print_object("event", "reentry", "siiiiisi", "from", "received", "poll", poll, "deleted",
+                 deleted, "transmit", transmit, "spoolers", spoolers, "ports", ports, "charset",
+                 charset, "charset_rc", charsetRc);
+}
+
 static int32_t on_received(int32_t type, const char* originator, const char* recipient,
                            PVDATE stamp, const char* text, const char* info) {
     int answer;
     pthread_mutex_lock(&lock);
     answer = received_answer;
     pthread_mutex_unlock(&lock);
+    if (reentering()) {
+        reenter_from_received();
+    }
     print_object("event", "received", "issdssi", "type", type, "from", originator, "to", recipient,
                  "time", stamp, "text", text, "info", info, "answer", answer);
     count_event(KIND_RECEIVED);
@@ -129,6 +170,15 @@ static int32_t on_deleted(int32_t type, const char* workstation, int32_t id) {
 }
 
 static void on_progress(int32_t id, int32_t part, int32_t parts, int32_t sent) {
+    if (reentering()) {
+        char names[256] = "", port[256] = "", charset[64] = "";
+        int32_t size = sizeof names, count = -7, charsetSize = sizeof charset;
+        const int32_t rc = PVIDeviceGetPorts(names, &size, &count);
+        first_port(port, sizeof port);
+        const int32_t charsetRc = PVIDeviceGetCurrentCharSet(port, charset, &charsetSize);
+        print_object("event", "reentry", "sisisi", "from", "progress", "ports", rc, "names", names,
+                     "count", count, "charset", charset, "charset_rc", charsetRc);
+    }
     print_object("event", "progress", "iiii", "id", id, "part", part, "parts", parts, "sent", sent);
     count_event(KIND_PROGRESS);
 }
@@ -379,6 +429,11 @@ static void step_keep(char** a) {
     received_answer = atoi(a[0]);
     pthread_mutex_unlock(&lock);
 }
+static void step_reenter(char** a) {
+    pthread_mutex_lock(&lock);
+    reenter = atoi(a[0]);
+    pthread_mutex_unlock(&lock);
+}
 static void step_poll(char** a) {
     (void)a;
     int32_t deleted = -7;
@@ -449,6 +504,7 @@ static const struct {
     {"delete", 2, step_delete},
     {"idelete", 1, step_idelete},
     {"keep", 1, step_keep},
+    {"reenter", 1, step_reenter},
     {"poll", 0, step_poll},
     {"spooler-start", 1, step_spooler_start},
     {"spooler-stop", 1, step_spooler_stop},

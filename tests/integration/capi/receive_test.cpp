@@ -1,6 +1,6 @@
 // Messages that reach the C host: stored ones by polling (now and by the inbox spooler at its
 // interval) and pushed ones by "+CMT:", with the received callback's arguments, its info text,
-// and deletion from the device by the callback's answer.
+// deletion from the device by the callback's answer, and a callback that calls the library.
 #include "c_host_fixture.h"
 #include "platform/ole_date.h"
 
@@ -107,6 +107,35 @@ TEST_F(ReceiveOnSim, TheInboxSpoolerPollsAtItsInterval) {
     ASSERT_EQ(run.Step("wait")["ok"], 1) << run.output();
     EXPECT_EQ(run.Events("received")[0]["text"], "By the spooler");
     EXPECT_EQ(Deletions(sim), 1u);
+}
+
+// The received callback asks for a poll, a transmit now and a port's character set while it
+// is told of a message: none of them waits for the poll it runs in; the poll asked for
+// follows once that one has ended, and the host can stop.
+TEST_F(ReceiveOnSim, AReceivedCallbackMayCallTheLibrary) {
+    SimProcess& sim = DeviceWith({TextMessage("+491701112223", "Call back")});
+    HostRun run = RunHost({"register", "reenter", "1", "init", "poll", "sleep", "1000", "exit"},
+                          std::chrono::seconds(30));
+    ASSERT_EQ(run.exitCode(), 0) << run.output();
+    EXPECT_EQ(run.Step("poll")["deleted"], 1);
+    EXPECT_EQ(run.Step("exit")["rc"], 0);
+    auto reentry = run.Events("reentry");
+    ASSERT_EQ(reentry.size(), 1u) << run.output();
+    EXPECT_EQ(reentry[0]["from"], "received");
+    EXPECT_EQ(reentry[0]["poll"], 0);
+    EXPECT_EQ(reentry[0]["deleted"], 0) << "not awaited: done after the poll that asked";
+    EXPECT_EQ(reentry[0]["transmit"], 0);
+    EXPECT_EQ(reentry[0]["spoolers"], 1) << "the inbox bit acted on";
+    EXPECT_EQ(reentry[0]["ports"], 0);
+    EXPECT_EQ(reentry[0]["charset_rc"], 0);
+    EXPECT_NE(reentry[0]["charset"], "");
+    EXPECT_EQ(run.Events("received").size(), 1u);
+    EXPECT_EQ(Deletions(sim), 1u);
+    size_t listings = 0;
+    for (const std::string& command : sim.Commands()) {
+        listings += command.starts_with("AT+CMGL") ? 1 : 0;
+    }
+    EXPECT_EQ(listings, 2u) << "the poll the callback asked for";
 }
 
 // Pushed "+CMT:" indications (text form here; the device tests cover the PDU form).

@@ -1,6 +1,7 @@
 // Messages from the C host through the outbox to revovu-sim: the callbacks of one message in
-// order, each splitting mode as the device receives it, resend attempts against a refusing
-// device, the options in the PDU, and deleting waiting entries.
+// order, a progress callback that calls the library, each splitting mode as the device
+// receives it, resend attempts against a refusing device, the options in the PDU, and deleting
+// waiting entries.
 #include <numeric>
 
 #include "c_host_fixture.h"
@@ -72,6 +73,35 @@ TEST_F(SendOnSim, OneMessageGivesEveryCallbackInOrder) {
     ASSERT_EQ(accepted.size(), 1u);
     EXPECT_EQ(accepted[0]["da"], "+4917012345");
     EXPECT_EQ(accepted[0]["text"], "Hello|there");
+}
+
+// The progress callback asks for the ports and a port's character set while the message is
+// being sent: it runs with no lock of the library held, its progress comes before the outcome,
+// and the host can stop.
+TEST_F(SendOnSim, AProgressCallbackMayCallTheLibrary) {
+    SimProcess& sim = ReadyDevice();
+    HostRun run = RunHost(Join({{"register", "reenter", "1", "init"},
+                                Send("Hello"),
+                                {"wait", "sent", "1", "10000", "exit"}}),
+                          std::chrono::seconds(30));
+    ASSERT_EQ(run.exitCode(), 0) << run.output();
+    EXPECT_EQ(run.Step("exit")["rc"], 0);
+    auto reentry = run.Events("reentry");
+    ASSERT_EQ(reentry.size(), 1u) << run.output();
+    EXPECT_EQ(reentry[0]["from"], "progress");
+    EXPECT_EQ(reentry[0]["ports"], 0);
+    EXPECT_EQ(reentry[0]["names"], sim.port() + "|");
+    EXPECT_EQ(reentry[0]["charset_rc"], 0);
+    EXPECT_NE(reentry[0]["charset"], "");
+    std::vector<std::string> order;
+    for (const json& line : run.lines()) {
+        const std::string event = line.value("event", "");
+        if (event == "progress" || event == "sent") {
+            order.push_back(event);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"progress", "sent"}));
+    EXPECT_EQ(run.Events("sent")[0]["status"], 1);
 }
 
 TEST_F(SendOnSim, LongTextInfoIsCutAfterAHundredCharacters) {

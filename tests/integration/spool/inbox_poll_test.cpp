@@ -1,8 +1,10 @@
 // The inbox spooler on revovu-sim: polls in store order with deletion of what the host took,
-// ports passed over, texts and info as the host gets them, pushed messages, the thread's
-// timing, and a host that uses the ports while it is told of a message.
+// stores numbered from 0 or 1, ports passed over, texts and info as the host gets them, pushed
+// messages, the thread's timing, a host that uses the ports while it is told of a message, and
+// two polls asked for at once.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "returns_within.h"
@@ -13,10 +15,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-nlohmann::json TextMessage(const std::string& text, int index = 0) {
+// Without an index the sim puts the message in the first free place.
+nlohmann::json TextMessage(const std::string& text, int index = -1) {
     nlohmann::json message = {
         {"from", "+491701112223"}, {"timestamp", SimProcess::kDefaultTimestamp}, {"text", text}};
-    if (index > 0) {
+    if (index >= 0) {
         message["index"] = index;
     }
     return message;
@@ -32,6 +35,21 @@ class InboxOnSim : public SpoolOnSim {
         }
         return texts;
     }
+    static size_t Exactly(const std::vector<std::string>& commands, const std::string& command) {
+        return std::count(commands.begin(), commands.end(), command);
+    }
+    // Waits until the sim has seen that many listings; false when it has not within the time.
+    static bool AwaitListings(const SimProcess& sim, size_t count,
+                              std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (CountOf(sim.Commands(), "AT+CMGL") < count) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
 };
 
 TEST_F(InboxOnSim, ReportsInStoreOrderAndDeletesOnlyWhatTheHostTook) {
@@ -46,6 +64,29 @@ TEST_F(InboxOnSim, ReportsInStoreOrderAndDeletesOnlyWhatTheHostTook) {
 
     EXPECT_EQ(inbox().Poll(), 0);  // "two" is still there and is reported again
     EXPECT_EQ(Texts(), (std::vector<std::string>{"two", "seven", "two"}));
+}
+
+// Devices number their stores from 0 or from 1: every index the listing gives is reported,
+// in ascending order, and each one the host took is deleted once.
+TEST_F(InboxOnSim, EveryListedIndexIsReportedWhereverTheStoreStarts) {
+    for (int first : {0, 1}) {
+        SCOPED_TRACE("first index " + std::to_string(first));
+        SimProcess& sim = AddSim({"--first-index", std::to_string(first), "--store-size", "3"},
+                                 {TextMessage("last", first + 2), TextMessage("first", first),
+                                  TextMessage("middle", first + 1)});
+        spooler_.answerReceived = [](const ReceivedMessage&) { return 0; };
+        const size_t before = spooler_.Received().size();
+        EXPECT_EQ(inbox().Poll(), 3);
+        const std::vector<std::string> texts = Texts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(before),
+                                           texts.end()),
+                  (std::vector<std::string>{"first", "middle", "last"}));
+        const auto commands = sim.Commands();
+        for (int index = first; index < first + 3; ++index) {
+            EXPECT_EQ(Exactly(commands, "AT+CMGD=" + std::to_string(index)), 1u) << index;
+        }
+        EXPECT_EQ(CountOf(commands, "AT+CMGD="), 3u);
+    }
 }
 
 TEST_F(InboxOnSim, MarkedAndFailedPortsArePassedOver) {
@@ -109,6 +150,36 @@ TEST_F(InboxOnSim, TheHostMayUseThePortsWhileTold) {
     ReturnsWithin(20s, [&] { deleted = inbox().Poll(); });
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(models, (std::vector<std::string>{"RS-100", "RS-100"}));
+}
+
+// A second poll asked for while the first tells the host of a message (when the port list
+// lock is free) waits for the first to end: no message is reported twice, and each deletion
+// removes the message that was reported, also where a new one took a place freed meanwhile.
+TEST_F(InboxOnSim, TwoPollsAtOnceReportEachMessageOnce) {
+    SimProcess& sim = AddSim({}, {TextMessage("one", 1), TextMessage("two", 2)});
+    const size_t listings = CountOf(sim.Commands(), "AT+CMGL");
+    std::thread second;
+    std::atomic<bool> secondStarted{false}, thirdStored{false};
+    spooler_.answerReceived = [&](const ReceivedMessage& message) {
+        if (message.text == "one" && !secondStarted.exchange(true)) {
+            second = std::thread([&] { inbox().Poll(); });
+            // Time enough for the second poll to list the store, were it let in.
+            AwaitListings(sim, listings + 2, 1s);
+        }
+        if (message.text == "two" && !thirdStored.exchange(true)) {
+            // Arrives in place 1, which the first poll has freed by now.
+            EXPECT_TRUE(sim.PushStored("+4930123", "three"));
+        }
+        return 0;
+    };
+    inbox().Poll();
+    ASSERT_TRUE(secondStarted);
+    second.join();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"one", "two", "three"}));
+    const auto commands = sim.Commands();
+    EXPECT_EQ(CountOf(commands, "AT+CMGD="), 3u) << "one deletion for each message reported";
+    EXPECT_EQ(Exactly(commands, "AT+CMGD=1"), 2u);  // "one", then "three"
+    EXPECT_EQ(Exactly(commands, "AT+CMGD=2"), 1u);
 }
 
 TEST_F(InboxOnSim, FirstPollOneIntervalAfterStartAndRunNowOnlyWhileStarted) {

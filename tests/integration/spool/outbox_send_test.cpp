@@ -1,9 +1,11 @@
 // Outbox entries sent through revovu-sim: tries and status against a device that refuses
-// submissions, the port an entry goes to, narrow-band socket segments, and stopping during a
-// pass.
+// submissions, the port an entry goes to, narrow-band socket segments, stopping during a pass,
+// and queueing while an entry is being sent.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include "spool/splitter.h"
 #include "spool_fixture.h"
@@ -167,6 +169,34 @@ TEST_F(OutboxOnSim, StoppingDuringAPassFinishesTheEntryAndKeepsTheRest) {
     EXPECT_EQ(spooler_.Sent()[0].status, kEntrySent);
     EXPECT_EQ(spooler_.outbox().WaitingCount(), 4);
     EXPECT_EQ(Accepted(sim).size(), 1u);
+}
+
+// Queueing needs nothing of a device: it returns while a send holds the port, here in the
+// pause after a refused try, before the device has seen the second try.
+TEST_F(OutboxOnSim, QueueingDoesNotWaitForASendInProgress) {
+    registry_.SetTiming("Resend Pause", 3000);
+    SimProcess& sim = AddSim({"--fail-submits", "1"});
+    ports().SetOwnNumber(sim.port(), "+4917011");
+    const COutboxEntry sending = Entry(sim, "sent first");
+    spooler_.outbox().Queue(&sending);
+    ASSERT_TRUE(spooler_.outbox().CreateThread());
+    spooler_.outbox().Start();
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (sim.Submits().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(sim.Submits().size(), 1u) << "the first try was refused; the send goes on";
+
+    const COutboxEntry queued = Entry(sim, "queued meanwhile");
+    EXPECT_GT(spooler_.outbox().Queue(&queued), 0);
+    EXPECT_EQ(sim.Submits().size(), 1u) << "queueing waited for the send";
+    EXPECT_TRUE(spooler_.Sent().empty());
+    ASSERT_EQ(spooler_.Queued().size(), 2u);
+    EXPECT_EQ(spooler_.Queued()[1].ownNumber, "+4917011");
+
+    ASSERT_TRUE(spooler_.WaitForSent(2));
+    EXPECT_EQ(spooler_.Sent()[0].status, kEntrySent);
+    EXPECT_EQ(spooler_.Sent()[1].text, "queued meanwhile");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The five notifications: callbacks on threads of their own, info texts, and the window
-// message path to a control.
+// The five notifications: callbacks on threads of their own, info texts, the window message
+// path to a control, and the progress of every try.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +11,7 @@
 
 #include "core/component.h"
 #include "core/control_events.h"
+#include "returns_within.h"
 #include "spool/outbox_entry.h"
 #include "spool/received_message.h"
 #include "temp_registry.h"
@@ -75,6 +76,32 @@ int32_t Queued(int32_t type, const char* record, const char* ws, int32_t id) {
 int32_t Deleted(int32_t type, const char* ws, int32_t id) {
     g_seen.Add("deleted " + std::to_string(type) + " ws=" + ws + " " + std::to_string(id));
     return 4;
+}
+
+// Holds the progress callback until the test opens it.
+struct ProgressGate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = true;
+
+    void Set(bool value) {
+        {
+            std::lock_guard lock(mutex);
+            open = value;
+        }
+        opened.notify_all();
+    }
+    void Pass() {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [&] { return open; });
+    }
+};
+ProgressGate g_progressGate;
+
+void Progress(int32_t id, int32_t part, int32_t parts, int32_t sent) {
+    g_progressGate.Pass();
+    g_seen.Add("progress " + std::to_string(id) + " " + std::to_string(part) + "/" +
+               std::to_string(parts) + " " + std::to_string(sent));
 }
 
 COutboxEntry Entry(int32_t status, std::string text) {
@@ -175,6 +202,59 @@ TEST_F(Notifications, DeletedGivesTheCallbacksResult) {
     EXPECT_EQ(component_.RegisterDeletedCallback(nullptr), 0);
 }
 
+// The outbox tells of a try while it holds the port: the host's progress callback is not
+// called there but on a thread of its own, in order, and all of an entry's progress reaches
+// the host before its outcome.
+TEST_F(Notifications, ProgressGoesOutOnAThreadOfItsOwnBeforeTheOutcome) {
+    component_.RegisterCallbacks(nullptr, Sent, nullptr);
+    component_.SetProgressCallback(Progress);
+    COutboxEntry entry = Entry(kEntrySent, "x");
+    g_progressGate.Set(false);
+    test::ReturnsWithin(10s, [&] {
+        component_.OnPartTried(entry, 1, 2, false);
+        component_.OnPartTried(entry, 1, 2, true);
+        component_.OnPartTried(entry, 2, 2, true);
+    });
+    std::thread outcome([&] { component_.OnMessageSent(&entry); });
+    std::this_thread::sleep_for(100ms);  // an outcome that did not wait would be told by now
+    g_progressGate.Set(true);
+    outcome.join();
+    component_.SetProgressCallback(nullptr);
+    ASSERT_TRUE(g_seen.WaitFor(4));
+    EXPECT_EQ(g_seen.calls[0], "progress 42 1/2 0");
+    EXPECT_EQ(g_seen.calls[1], "progress 42 1/2 1");
+    EXPECT_EQ(g_seen.calls[2], "progress 42 2/2 1");
+    EXPECT_TRUE(g_seen.calls[3].starts_with("sent 42 ")) << g_seen.calls[3];
+    EXPECT_NE(g_seen.threads[0], std::this_thread::get_id());
+}
+
+// A deleted callback that deletes another waiting entry causes a notification of its own
+// kind: it runs within the one that called the callback, which holds the kind's lock.
+CComponent* g_component = nullptr;
+int32_t DeletedDeletesTheNext(int32_t, const char*, int32_t id) {
+    g_seen.Add("deleted " + std::to_string(id));
+    if (id == 1) {
+        g_component->outbox().DeleteWaiting(2, "");
+    }
+    return 0;
+}
+
+TEST_F(Notifications, ADeletedCallbackMayDeleteAnotherEntry) {
+    g_component = &component_;
+    component_.RegisterDeletedCallback(DeletedDeletesTheNext);
+    for (int32_t id : {1, 2}) {
+        COutboxEntry entry = Entry(kEntryQueued, "x");
+        entry.messageId = id;
+        component_.outbox().Queue(&entry);
+    }
+    int32_t removed = -1;
+    test::ReturnsWithin(10s, [&] { removed = component_.outbox().DeleteWaiting(1, ""); });
+    component_.RegisterDeletedCallback(nullptr);
+    EXPECT_EQ(removed, 1);
+    EXPECT_EQ(component_.outbox().WaitingCount(), 0);
+    EXPECT_EQ(g_seen.calls, (std::vector<std::string>{"deleted 1", "deleted 2"}));
+}
+
 TEST_F(Notifications, TextsReachTheHostAsUtf8) {
     component_.RegisterCallbacks(Info, nullptr, nullptr);
     component_.OnInfo(2, "Gr\xFC\xDF \x80", "");  // "Grüß €" in Windows-1252
@@ -238,6 +318,39 @@ TEST_F(Notifications, WithoutCallbacksTheControlsEventsFireOnTheWindowThread) {
     for (auto id : control->threads) {
         EXPECT_EQ(id, std::this_thread::get_id());
     }
+}
+
+// A control whose handler queues a message when it hears of one being queued: the handler
+// runs on the queueing thread (its window's) while that queueing holds the queued lock.
+class QueueingControl : public RecordingControl {
+  public:
+    explicit QueueingControl(CComponent& component) : component_(component) {}
+    void MessageInfo(int32_t status, const std::string& text, const std::string& ws) override {
+        RecordingControl::MessageInfo(status, text, ws);
+        if (text.find("transmitted to the outbox: first") != std::string::npos) {
+            COutboxEntry again = Entry(kEntryQueued, "again");
+            component_.outbox().Queue(&again);
+        }
+    }
+
+  private:
+    CComponent& component_;
+};
+
+TEST_F(Notifications, AControlMayQueueWhenToldOfQueueing) {
+    auto control = std::make_shared<QueueingControl>(component_);
+    SetActiveControl(control);
+    test::ReturnsWithin(10s, [&] {
+        component_.SyncInit();  // this thread owns the message window
+        COutboxEntry entry = Entry(kEntryQueued, "first");
+        component_.outbox().Queue(&entry);
+        component_.SyncExit();
+    });
+    WithdrawControl(control.get());
+    ASSERT_GE(control->events.size(), 2u);
+    EXPECT_EQ(control->events.back(),
+              "MessageInfo 1 Message to +4917012345 transmitted to the outbox: again");
+    EXPECT_EQ(component_.outbox().WaitingCount(), 2);
 }
 
 TEST_F(Notifications, AWithdrawnControlIsNeverReached) {

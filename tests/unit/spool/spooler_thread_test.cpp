@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "manual_clock.h"
@@ -33,6 +35,34 @@ TEST(SpoolerThread, EndWinsOverWakesThatArriveMeanwhile) {
         waker.join();
         EXPECT_FALSE(thread.Running());
     }
+}
+
+// A poll asked for while the host is told of a received message is left to the spooler's
+// thread, which makes it whether the spooler is stopped or not.
+TEST(SpoolerThread, ARunAskedForEvenStoppedComesWhileStopped) {
+    test::ManualClock clock;
+    std::mutex mutex;
+    std::condition_variable ran;
+    int runs = 0;
+    SpoolerThread thread(
+        clock,
+        [&] {
+            std::lock_guard lock(mutex);
+            ++runs;
+            ran.notify_all();
+        },
+        [] { return std::nullopt; });
+    ASSERT_TRUE(thread.Create());
+    ASSERT_TRUE(thread.Stopped());
+    thread.RunNow();  // nothing while stopped
+    thread.RunNowEvenStopped();
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(ran.wait_for(lock, 5s, [&] { return runs > 0; }));
+        EXPECT_EQ(runs, 1);
+    }
+    thread.End();
+    EXPECT_TRUE(thread.Stopped());
 }
 
 }  // namespace
