@@ -73,15 +73,16 @@ typedef double PVDATE;
  *
  * Threads: every call of the info, sent, received, queued and deleted callbacks runs on a
  * short-lived thread made for that call, never on the thread whose work caused it, so a
- * callback must be safe to run on any thread. Calls of one kind come one at a time; calls of
- * different kinds may run at once.
- * - sent: the outbox spooler's thread waits for it, with no library lock held; a sent callback
- *   that blocks holds up the outbox for as long.
+ * callback must be safe to run on any thread. Calls of one kind come one at a time (but for
+ * the info call that follows a reception); calls of different kinds may run at once. Besides
+ * what keeps them one at a time, no library lock is held while a callback runs.
+ * - sent: the outbox spooler's thread waits for it; a sent callback that blocks holds up the
+ *   outbox for as long.
  * - received: for a message polled from a device store, the polling thread (the inbox
- *   spooler's, or the caller of PVXInboxPollNow) waits for it with no library lock held; for
- *   a message the device pushed, the library's delivery thread of pushed messages waits for
- *   it. Answer 0 when the message is taken: a polled message is then deleted from the device.
- *   Once it has returned, the info callback gets the reception's info text on the same thread.
+ *   spooler's, or the caller of PVXInboxPollNow) waits for it; for a message the device
+ *   pushed, the library's delivery thread of pushed messages does. Answer 0 when the message
+ *   is taken: a polled message is then deleted from the device. Once it has returned, the info
+ *   callback gets the reception's info text on the same thread.
  * - info and deleted: the notifying thread waits for the call (a host thread in PVSyncInit or
  *   PVMessageDelete, the outbox spooler after each outcome), dispatching its own messages
  *   meanwhile.
