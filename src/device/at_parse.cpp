@@ -6,8 +6,6 @@
 namespace revovu::at {
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\r\n";
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -38,20 +36,6 @@ std::optional<std::string_view> AfterPrefix(std::string_view text, std::string_v
         return std::nullopt;
     }
     return text.substr(std::min(found + skip, text.size()));
-}
-
-std::string_view TrimLeft(std::string_view text) {
-    size_t first = text.find_first_not_of(kWhiteSpace);
-    return first == std::string_view::npos ? std::string_view() : text.substr(first);
-}
-
-std::string_view TrimRight(std::string_view text) {
-    size_t last = text.find_last_not_of(kWhiteSpace);
-    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
-
-std::string_view Trim(std::string_view text) {
-    return TrimRight(TrimLeft(text));
 }
 
 std::optional<int32_t> ReadNumber(std::string_view text) {

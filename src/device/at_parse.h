@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/ole_date.h"
+#include "platform/text_trim.h"
 
 namespace revovu::at {
 
@@ -30,10 +31,10 @@ bool HasOk(std::string_view response);
 std::optional<std::string_view> AfterPrefix(std::string_view text, std::string_view prefix,
                                             size_t skip = kPrefixSkip);
 
-// Leading and trailing blank, tab, CR and LF removed.
-std::string_view Trim(std::string_view text);
-std::string_view TrimLeft(std::string_view text);
-std::string_view TrimRight(std::string_view text);
+// The library's trim, for the device parsers as for everyone else.
+using revovu::Trim;
+using revovu::TrimLeft;
+using revovu::TrimRight;
 
 // A decimal number as "%d" reads it: leading white space, an optional sign, then digits up to
 // the first other character. nullopt without a digit or beyond the 32-bit range.

@@ -37,24 +37,26 @@ CSerialPort::~CSerialPort() {
 
 int CSerialPort::Connect() {
     Disconnect();
+    ClearLineFailure();
     if (!line_.PrepareWakeup()) {
-        return FailConnect("CreateOverlapped failed!");
+        return FailConnect("CreateOverlapped failed!", true);
     }
     if (!line_.Open(DevicePathForPort(GetPortName()))) {
-        return FailConnect("CreateFile failed!");
+        return FailConnect("CreateFile failed!", true);
     }
     if (!line_.MakeRaw()) {
-        return FailConnect("SetCommTimeouts failed!");
+        return FailConnect("SetCommTimeouts failed!", true);
     }
     line_.Purge();
     if (!SetupConnection(kKeepStored, kKeepStored, kKeepStored, kKeepStored)) {
-        return FailConnect("SetupConnection failed!");
+        return FailConnect("SetupConnection failed!", false);  // its own lines say why
     }
     if (!StartReader()) {
-        return FailConnect("CreateThread failed!");
+        return FailConnect("CreateThread failed!", false);
     }
     if (!line_.SetDtr(true)) {
         LogStep("Connect", "EscapeCommFunction failed!");
+        NoteLineFailure("Connect");
         Disconnect();
         return 0;
     }
@@ -63,10 +65,34 @@ int CSerialPort::Connect() {
     return 1;
 }
 
-int CSerialPort::FailConnect(std::string_view reason) {
+int CSerialPort::FailConnect(std::string_view reason, bool lineWasAsked) {
     LogStep("Connect", reason);
+    if (lineWasAsked) {
+        NoteLineFailure("Connect");
+    }
     line_.Close();
     return 0;
+}
+
+void CSerialPort::NoteLineFailure(std::string_view operation) {
+    const LineFailure& failure = line_.lastFailure();
+    {
+        std::lock_guard lock(failureMutex_);
+        lineFailure_ = failure;
+    }
+    if (const std::string text = failure.Text(); !text.empty()) {
+        LogStep(operation, text);
+    }
+}
+
+void CSerialPort::ClearLineFailure() {
+    std::lock_guard lock(failureMutex_);
+    lineFailure_ = {};
+}
+
+LineFailure CSerialPort::LastLineFailure() const {
+    std::lock_guard lock(failureMutex_);
+    return lineFailure_;
 }
 
 int CSerialPort::SetupConnection(int32_t baudRate, int32_t dataBits, int32_t parity,
@@ -81,8 +107,10 @@ int CSerialPort::SetupConnection(int32_t baudRate, int32_t dataBits, int32_t par
     if (!applied) {
         StoreSettings(requested);
         LogStep("SetupConnection", "SetCommState failed!");
+        NoteLineFailure("SetupConnection");
         return 0;
     }
+    ClearLineFailure();
     StoreSettings(*applied);
     LogStep("SetupConnection", DescribeSettings(*applied));
     return 1;

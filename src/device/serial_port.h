@@ -31,6 +31,9 @@ class CSerialPort {
     // 4 space; stop bits 0 one, 1 one and a half, 2 two.
     int SetupConnection(int32_t baudRate, int32_t dataBits, int32_t parity, int32_t stopBits);
     int Disconnect();
+    // Why the last Connect or SetupConnection failed, in Linux terms (the call and its errno),
+    // for the caller's message; empty after one that succeeded.
+    LineFailure LastLineFailure() const;
 
     // Takes what the line has queued (at most maximum bytes) into the receive buffer, NUL
     // bytes left out; answers the number of bytes read, NUL bytes included.
@@ -70,7 +73,11 @@ class CSerialPort {
 
   private:
     void LogStep(std::string_view operation, std::string_view text);
-    int FailConnect(std::string_view reason);
+    // Logs the step's failure, then (when the line was asked) what failed in Linux terms.
+    int FailConnect(std::string_view reason, bool lineWasAsked);
+    // Keeps the line's failure for LastLineFailure and logs it as a line of the operation.
+    void NoteLineFailure(std::string_view operation);
+    void ClearLineFailure();
     void AppendReceived(std::string_view bytes);
 
     bool StartReader();
@@ -87,6 +94,9 @@ class CSerialPort {
 
     mutable std::mutex nameMutex_;
     std::string portName_;
+
+    mutable std::mutex failureMutex_;
+    LineFailure lineFailure_;
 
     std::atomic<int> connected_{0};
     std::atomic<int32_t> baudRate_{9600};

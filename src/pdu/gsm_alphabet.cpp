@@ -1,5 +1,7 @@
 #include "pdu/gsm_alphabet.h"
 
+#include <utility>
+
 namespace revovu::pdu {
 
 // The GSM alphabet has the section sign at 0x5F and the inverted question mark at 0x60, so the
@@ -37,6 +39,48 @@ const std::array<uint8_t, 128> kGsmToAnsiTable = {
     0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0xE4, 0xF6, 0x20, 0xFC, 0x20,  // 70
 };
 // clang-format on
+
+namespace {
+
+constexpr uint8_t kEscape = 0x1B;
+
+// The extension table: the code after an escape and its character in Windows-1252, which has
+// a place for every one of them.
+constexpr std::array<std::pair<uint8_t, uint8_t>, 10> kExtensionToAnsi = {{
+    {0x0A, 0x0C},  // page break: form feed
+    {0x14, '^'},
+    {0x28, '{'},
+    {0x29, '}'},
+    {0x2F, '\\'},
+    {0x3C, '['},
+    {0x3D, '~'},
+    {0x3E, ']'},
+    {0x40, '|'},
+    {0x65, 0x80},  // euro sign
+}};
+
+uint8_t ExtensionToAnsi(uint8_t code) {
+    for (const auto& [extension, ansi] : kExtensionToAnsi) {
+        if (extension == code) {
+            return ansi;
+        }
+    }
+    return GsmToAnsi(code);
+}
+
+}  // namespace
+
+std::string SeptetsToAnsiWithExtension(std::string_view codes) {
+    std::string text;
+    text.reserve(codes.size());
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const uint8_t code = static_cast<uint8_t>(codes[i]);
+        const bool escaped = code == kEscape && i + 1 < codes.size();
+        text.push_back(static_cast<char>(escaped ? ExtensionToAnsi(static_cast<uint8_t>(codes[++i]))
+                                                 : GsmToAnsi(code)));
+    }
+    return text;
+}
 
 void ConvertInPlace(std::string& text, bool toGsm) {
     if (toGsm) {

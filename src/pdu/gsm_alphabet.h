@@ -1,11 +1,13 @@
-// The two fixed tables between Windows-1252 text and the GSM 03.38 default alphabet. One
-// character in, one character out: the extension table (escape 0x1B) is not used, and a
-// character without a place in the other set becomes a space.
+// The two fixed tables between Windows-1252 text and the GSM 03.38 default alphabet. Message
+// text goes one character in, one character out: the extension table (escape 0x1B) is not
+// used, and a character without a place in the other set becomes a space. Sender names
+// (alphanumeric addresses) are read through the extension table as well.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace revovu::pdu {
 
@@ -26,5 +28,10 @@ inline uint8_t GsmToAnsi(uint8_t gsm) {
 
 // One table lookup per character, towards GSM or back; the length never changes.
 void ConvertInPlace(std::string& text, bool toGsm);
+
+// GSM codes, one a byte, as Windows-1252 text with each escape and the code after it read
+// through the extension table. A code the table does not hold shows as its default-alphabet
+// character, and an escape with nothing after it as a space.
+std::string SeptetsToAnsiWithExtension(std::string_view codes);
 
 }  // namespace revovu::pdu

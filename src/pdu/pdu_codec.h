@@ -58,8 +58,10 @@ class CPduCodec {
     int32_t valid = 0;
     OleDate timeStamp;     // TP-SCTS of an SMS-DELIVER, local to its sender
     int32_t timeZone = 0;  // quarters of an hour east of Greenwich
-    std::string address;   // originator (DELIVER) or destination (SUBMIT); '+' if international
-    std::string text;      // Windows-1252 text, or hexadecimal user data when eight-bit
+    // Originator (DELIVER) or destination (SUBMIT): digits, '+' in front if international, or
+    // the sender's name (Windows-1252) for an alphanumeric address.
+    std::string address;
+    std::string text;  // Windows-1252 text, or hexadecimal user data when eight-bit
     std::string serviceCentre;
     std::string rawTpdu;  // the TPDU as received, without the SMSC field
     // What a person debugging a PDU wants to see besides the above; -1 and empty when not read.
@@ -96,8 +98,9 @@ class CPduCodec {
     int Decode(std::string_view pdu, bool hasSmsc);
     int DecodeDeliver(std::string_view tpdu);
     int DecodeSubmit(std::string_view tpdu);
-    // The number of an address field (length, type of address, digits). For the SMSC field the
-    // length counts octets including the type of address.
+    // The number of an address field (length, type of address, digits), or the name an
+    // alphanumeric one spells. For the SMSC field the length counts octets including the type
+    // of address.
     static std::string DecodeAddress(std::string_view field, bool serviceCentre);
     // Sets the time stamp and time zone from the 14 characters of a TP-SCTS.
     int DecodeTimeStamp(std::string_view scts);

@@ -18,6 +18,26 @@ size_t RoundUpToEven(size_t n) {
     return n + (n & 1);
 }
 
+constexpr uint8_t kInternational = 0x91;
+
+// Type of number 101 (23.040 9.1.2.5), whatever the numbering plan.
+bool IsAlphanumeric(uint8_t typeOfAddress) {
+    return (typeOfAddress & 0x70) == 0x50;
+}
+
+// A sender name: GSM 7-bit text packed into the address's semi-octets, length x 4 / 7
+// characters. A length that counts whole octets makes seven characters (or fifteen) look like
+// eight; the eighth is then the 0 of the fill bits, not an at-sign.
+std::string AlphanumericAddress(std::string_view digits, size_t semiOctets) {
+    std::string codes(semiOctets * 4 / 7, '\0');
+    pdu::UnpackSeptetsOfHex(digits, codes.size(), codes.data());
+    const bool fillSeptet = semiOctets % 2 == 0 && codes.size() * 7 == semiOctets * 4;
+    if (fillSeptet && !codes.empty() && codes.back() == '\0') {
+        codes.pop_back();
+    }
+    return pdu::SeptetsToAnsiWithExtension(codes);
+}
+
 // Octets of the user data header that leads the user data (its length octet and elements);
 // false when the available octets do not hold it.
 bool HeaderOctets(std::string_view hex, size_t available, size_t& length) {
@@ -230,18 +250,21 @@ std::string CPduCodec::DecodeAddress(std::string_view field, bool serviceCentre)
     }
     HexReader reader(field);
     uint8_t length = 0;
-    std::string_view type;
+    uint8_t type = 0;
     reader.ReadOctet(length);
-    reader.Take(2, type);
+    reader.ReadOctet(type);
     // The SMSC length counts octets including the type of address.
     const size_t semiOctets = serviceCentre ? (length > 0 ? 2 * size_t{length} - 2 : 0) : length;
     std::string_view digits;
     if (!reader.Take(RoundUpToEven(semiOctets), digits)) {
         return {};
     }
+    if (IsAlphanumeric(type)) {
+        return AlphanumericAddress(digits, semiOctets);
+    }
     std::string number;
     number.reserve(1 + semiOctets);
-    if (type == "91") {
+    if (type == kInternational) {
         number.push_back('+');
     }
     for (size_t i = 0; i < semiOctets; i += 2) {

@@ -11,6 +11,7 @@
 
 #include "platform/host_text_cp1252.h"
 #include "platform/registry.h"
+#include "platform/text_trim.h"
 #include "platform/timing.h"  // kComponentKey
 
 namespace revovu {
@@ -136,13 +137,6 @@ std::optional<std::string> Iconv(const std::string& to, const std::string& from,
     return out.Take();
 }
 
-std::string Trim(std::string text) {
-    const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    text.erase(std::find_if_not(text.rbegin(), text.rend(), blank).base(), text.end());
-    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
-    return text;
-}
-
 bool NamesUtf8(const std::string& name) {
     std::string key;
     for (unsigned char c : name) {
@@ -170,7 +164,7 @@ std::shared_ptr<const CodePage> ReadCodePage() {
     std::string name;
     const auto key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey);
     if (key && key->ReadString(kCodePageValue, name))
-        name = Trim(name);
+        name = std::string(Trim(name));
     if (name.empty() || NamesUtf8(name) || !IsUsableCharset(name)) {
         return std::make_shared<const CodePage>(CodePage{kUtf8, true});
     }

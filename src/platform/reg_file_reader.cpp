@@ -2,19 +2,12 @@
 
 #include "platform/reg_file.h"
 #include "platform/registry_names.h"
+#include "platform/text_trim.h"
 
 namespace revovu::reg {
 namespace {
 
 constexpr std::string_view kOldHeader = "REGEDIT4";
-
-std::string_view Trim(std::string_view text) {
-    size_t start = text.find_first_not_of(" \t\r");
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(start, text.find_last_not_of(" \t\r") - start + 1);
-}
 
 bool StartsWithFolded(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && FoldName(text.substr(0, prefix.size())) == prefix;

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <system_error>
 #include <utility>
 
 namespace revovu {
@@ -169,6 +170,13 @@ std::string DevicePathForPort(std::string_view portName) {
     return "/dev/" + std::string(portName);
 }
 
+std::string LineFailure::Text() const {
+    if (call.empty()) {
+        return {};
+    }
+    return call + ": " + (error != 0 ? std::generic_category().message(error) : reason);
+}
+
 SerialLine::~SerialLine() {
     Close();
     if (wakeFd_ >= 0) {
@@ -180,23 +188,40 @@ bool SerialLine::PrepareWakeup() {
     if (wakeFd_ < 0) {
         wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     }
-    return wakeFd_ >= 0;
+    return wakeFd_ >= 0 || Fail("eventfd", errno);
+}
+
+bool SerialLine::Fail(std::string call, int error, std::string reason) {
+    failure_ = LineFailure{std::move(call), error, std::move(reason)};
+    return false;
+}
+
+std::string SerialLine::Call(std::string_view request) const {
+    return "ioctl(" + (path_.empty() ? std::string() : path_ + ", ") + std::string(request) + ")";
 }
 
 bool SerialLine::Open(const std::string& path) {
     Close();
+    failure_ = {};
     if (path.find('\0') != std::string::npos) {
-        return false;  // would open a shorter path than the one named
+        return Fail("open", 0, "the path holds a NUL byte");  // would open a shorter path
     }
+    path_ = path;
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return Fail("open(" + path + ")", errno);
     }
     termios2 attributes{};
     // flock is what keeps other openers out across processes (root ignores TIOCEXCL).
-    if (!ReadAttributes(fd, attributes) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!ReadAttributes(fd, attributes)) {
+        const int error = errno;
         close(fd);
-        return false;
+        return Fail(Call("TCGETS2"), error);
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close(fd);
+        return Fail("flock(" + path + ", LOCK_EX|LOCK_NB)", error);
     }
     ioctl(fd, TIOCEXCL);
     fd_ = fd;
@@ -215,9 +240,10 @@ void SerialLine::Close() {
 }
 
 bool SerialLine::MakeRaw() {
+    failure_ = {};
     termios2 attributes{};
     if (!ReadAttributes(fd_, attributes)) {
-        return false;
+        return FailToRead();
     }
     attributes.c_iflag &=
         ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
@@ -229,27 +255,38 @@ bool SerialLine::MakeRaw() {
     // means the line has hung up.
     attributes.c_cc[VMIN] = 1;
     attributes.c_cc[VTIME] = 0;
-    return ioctl(fd_, TCSETS2, &attributes) == 0;
+    return ioctl(fd_, TCSETS2, &attributes) == 0 || Fail(Call("TCSETS2"), errno);
 }
 
 bool SerialLine::Apply(const LineSettings& settings) {
+    failure_ = {};
     termios2 previous{};
-    if (!CanEncode(settings) || !ReadAttributes(fd_, previous)) {
-        return false;
+    if (!CanEncode(settings)) {
+        return Fail(Call("TCSETS2"), 0, "not tried, no serial line takes these settings");
+    }
+    if (!ReadAttributes(fd_, previous)) {
+        return FailToRead();
     }
     termios2 attributes = previous;
     Encode(settings, attributes);
     if (ioctl(fd_, TCSETS2, &attributes) != 0) {
-        return false;
+        return Fail(Call("TCSETS2"), errno);
     }
     // A driver may drop what it cannot do and still report success (a pseudo-terminal keeps
     // 8 data bits and no parity whatever it is told); then the line goes back to what it had.
     std::optional<LineSettings> applied = Current();
+    const int readError = errno;
     if (!applied || applied->baudRate <= 0 || !SameFraming(*applied, settings)) {
         ioctl(fd_, TCSETS2, &previous);
-        return false;
+        return applied ? Fail(Call("TCSETS2"), 0, "the line kept other settings")
+                       : Fail(Call("TCGETS2"), readError);
     }
     return true;
+}
+
+bool SerialLine::FailToRead() {
+    return fd_ < 0 ? Fail(Call("TCGETS2"), 0, "the line is not open")
+                   : Fail(Call("TCGETS2"), errno);
 }
 
 std::optional<LineSettings> SerialLine::Current() const {
@@ -267,10 +304,10 @@ std::optional<LineSettings> SerialLine::Current() const {
 
 bool SerialLine::SetDtr(bool raised) {
     int bits = TIOCM_DTR;
-    if (ioctl(fd_, raised ? TIOCMBIS : TIOCMBIC, &bits) == 0) {
+    if (ioctl(fd_, raised ? TIOCMBIS : TIOCMBIC, &bits) == 0 || errno == ENOTTY) {
         return true;
     }
-    return errno == ENOTTY;
+    return Fail(Call(raised ? "TIOCMBIS" : "TIOCMBIC"), errno);
 }
 
 void SerialLine::Purge() {

@@ -25,6 +25,15 @@ struct LineSettings {
 // "COMn" names /dev/ttyS(n-1), a name starting with '/' is a path, any other name is under /dev.
 std::string DevicePathForPort(std::string_view portName);
 
+// What a line operation failed at, in Linux terms.
+struct LineFailure {
+    std::string call;    // "open(/dev/ttyUSB9)", "ioctl(/dev/ttyUSB9, TCSETS2)"; empty: none
+    int error = 0;       // errno of the call; 0 when the call did not fail but the line refused
+    std::string reason;  // what the line refused, when error is 0
+    // "open(/dev/ttyUSB9): No such file or directory"; empty when nothing failed.
+    std::string Text() const;
+};
+
 class SerialLine {
   public:
     enum class ReadStatus { Data, NoData, HungUp, Failed };
@@ -49,6 +58,9 @@ class SerialLine {
     // Opens a tty non-blocking and locks it against every other opener; false for a missing
     // path, a directory, anything that is not a tty, or a line another program holds.
     bool Open(const std::string& path);
+    // Why the last PrepareWakeup, Open, MakeRaw, Apply or SetDtr failed; Open, MakeRaw and
+    // Apply clear it as they begin.
+    const LineFailure& lastFailure() const { return failure_; }
     bool IsOpen() const { return fd_ >= 0; }
     void Close();
 
@@ -73,8 +85,14 @@ class SerialLine {
     bool Write(std::string_view bytes, std::chrono::milliseconds timeout);
 
   private:
+    bool Fail(std::string call, int error, std::string reason = {});
+    bool FailToRead();
+    std::string Call(std::string_view request) const;
+
     int fd_ = -1;
     int wakeFd_ = -1;
+    std::string path_;
+    LineFailure failure_;
 };
 
 }  // namespace revovu

@@ -3,11 +3,12 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/text_trim.h"
+
 namespace revovu {
 namespace {
 
 constexpr size_t kLookBack = 10;  // characters searched backwards for a cutting point
-constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
 
 struct SplitRules {
     std::string_view text;
@@ -16,14 +17,6 @@ struct SplitRules {
     bool optimize = false;
     bool enumerate = false;
 };
-
-std::string_view Trim(std::string_view text) {
-    const size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
 
 bool IsCuttingPoint(char c) {
     return c == ' ' || c == '\r' || c == '\n';

@@ -1,6 +1,6 @@
 // A running revovu-sim for one test, in a temporary directory of its own that holds the link,
-// the record file and the control socket. The program is $REVOVU_SIM when set, else the sim
-// of the same build (see Executable).
+// the record file and the control socket, started by the launcher the demo uses as well. The
+// program is $REVOVU_SIM when set, else the sim of the same build (see Executable).
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "sim_launcher.h"
 
 namespace revovu::test {
 
@@ -27,9 +29,9 @@ class SimProcess {
     SimProcess& operator=(const SimProcess&) = delete;
 
     // The link to the pty's slave: the port name a test opens.
-    const std::string& port() const { return link_; }
+    const std::string& port() const { return sim_->link(); }
     const std::string& directory() const { return directory_; }
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return sim_->pid(); }
 
     // The record file so far: every command line ({"cmd": ...}) and every submitted message
     // ({"submit": {...}}), in order.
@@ -57,7 +59,7 @@ class SimProcess {
     // Starts it again on the same link with the same arguments (a fresh device: the stores
     // hold the preloaded inbox again). The record file carries on.
     void Replug();
-    bool running() const { return pid_ > 0; }
+    bool running() const { return sim_->running(); }
     // The sim's exit status once it has ended on its own within the time (a configured
     // hang-up, a failure); nothing while it runs.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
@@ -66,17 +68,12 @@ class SimProcess {
     static std::string Executable();
 
   private:
+    // Throws std::runtime_error when the sim does not report "ready".
     void Start();
-    void Stop();
     std::optional<int> StoredIndex(const nlohmann::json& request) const;
 
     std::string directory_;
-    std::string link_;
-    std::string record_;
-    std::string control_;
-    std::vector<std::string> args_;
-    pid_t pid_ = -1;
-    int stdoutFd_ = -1;
+    std::optional<simlaunch::LaunchedSim> sim_;
 };
 
 }  // namespace revovu::test

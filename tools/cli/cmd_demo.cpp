@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "command.h"
-#include "demo_sim.h"
 #include "device/port.h"
 #include "host_session.h"
 #include "ole_time.h"
@@ -23,6 +22,7 @@
 #include "platform/timing.h"
 #include "revovu/revovu.h"
 #include "services/service_list.h"
+#include "sim_launcher.h"
 
 namespace revovu::cli {
 namespace {
@@ -120,7 +120,7 @@ bool Configure(const std::string& link) {
 }
 
 // The parts the modem received, decoded; true when they make up the text that was sent.
-bool ShowReceivedParts(const DemoSim& sim, const std::string& sent) {
+bool ShowReceivedParts(const simlaunch::LaunchedSim& sim, const std::string& sent) {
     std::string joined;
     int number = 0;
     for (const nlohmann::json& submit : sim.Submits()) {
@@ -163,14 +163,14 @@ std::string DeliverPdu(const std::string& from, const std::string& text) {
 
 bool RunDemo(const std::string& dir) {
     Step("Starting the simulated modem");
-    const std::string program = DemoSim::Find();
+    const std::string program = simlaunch::FindSim();
     if (program.empty()) {
         return Fail("revovu-sim is neither beside this program nor on PATH");
     }
     // PDU mode, so what the modem receives is the PDU the library encoded.
-    DemoSim sim(program, dir, {"--no-text-mode"});
-    if (!sim.running()) {
-        return Fail(program + " did not start");
+    simlaunch::LaunchedSim sim(program, dir, "modem", {"--no-text-mode"});
+    if (std::string why; !sim.Start(why)) {
+        return Fail(why);
     }
     std::cout << program << " on " << sim.link() << "\n";
 
@@ -225,12 +225,12 @@ bool RunDemo(const std::string& dir) {
     }
 
     Step("A message from the network");
-    const auto stored =
+    const nlohmann::json stored =
         sim.Control({{"store", {{"pdu", DeliverPdu(kSender, kIncomingText)}}}, {"notify", true}});
-    if (!stored || !stored->value("ok", false)) {
+    if (!stored.value("ok", false)) {
         return Fail("the simulated modem did not take the incoming message");
     }
-    std::cout << "the modem stored it at place " << stored->value("index", 0)
+    std::cout << "the modem stored it at place " << stored.value("index", 0)
               << "; polling the inbox (PVXInboxPollNow)\n";
     int32_t deleted = 0;
     PVXInboxPollNow(&deleted);

@@ -22,6 +22,12 @@ void RunDeviceCommand(const std::function<void()>& body) {
 
 namespace {
 
+// The message, followed by what failed in Linux terms when the line said.
+std::string WithLineFailure(const std::string& message, const CPort& port) {
+    const std::string why = port.LastLineFailure().Text();
+    return why.empty() ? message : message + ": " + why;
+}
+
 bool IsConfigured(const std::string& port) {
     return CPort::IsValidPortName(port) &&
            reg::Key::Open(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + port);
@@ -36,12 +42,12 @@ std::unique_ptr<CPort> OpenDevice(const DeviceOptions& options) {
         port->SetPortName(options.port);  // the line asked for, whatever "Port" says
     }
     if (!port->Connect()) {
-        throw DeviceFailure("cannot open " + options.port +
-                            " (missing, held by another program, or no permission)");
+        throw DeviceFailure(WithLineFailure("cannot open " + options.port, *port));
     }
     if (options.baud > 0 && !port->SetupConnection(options.baud, -1, -1, -1)) {
-        throw DeviceFailure("the line " + options.port + " does not take " +
-                            std::to_string(options.baud) + " baud");
+        throw DeviceFailure(WithLineFailure(
+            "the line " + options.port + " does not take " + std::to_string(options.baud) + " baud",
+            *port));
     }
     if (!port->Probe()) {
         throw DeviceFailure("no answer from the device on " + options.port);

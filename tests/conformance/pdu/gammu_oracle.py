@@ -3,7 +3,10 @@
 Reads one JSON request on stdin and writes one JSON answer on stdout.
   {"decode": [{"pdu": HEX, "smsc": BOOL}, ...]}  ->  [{fields...} or {"error": TEXT}, ...]
   {"encode": [{"layout": "Deliver"|"Submit", "number", "smsc", "text" or "hex", "coding",
-               "class", "udh", "datetime"}, ...]}  ->  [{"pdu": HEX, "tpdu": HEX}, ...]
+               "class", "udh", "datetime", "sender"}, ...]}  ->  [{"pdu": HEX, "tpdu": HEX}, ...]
+"sender" makes a DELIVER's originator an alphanumeric address: the name packed by gammu's GSM
+7-bit encoder (the one it uses for message text, so extension characters go through the escape
+code), since gammu writes an alphanumeric "number" in ASCII septets.
 """
 import datetime
 import json
@@ -45,7 +48,7 @@ def message_for(case):
     text = bytes.fromhex(case["hex"]) if coding == "8bit" else case["text"]
     udh = bytes.fromhex(case.get("udh", ""))
     return {
-        "Number": case["number"],
+        "Number": case.get("number", "1"),
         "Text": text,
         "SMSC": {"Location": 0, "Number": case.get("smsc", ""), "Validity": "1440M"},
         "Coding": coding,
@@ -60,12 +63,31 @@ def message_for(case):
     }
 
 
+def address_end(tpdu, start):
+    """Where the address field that starts at start ends (its length counts semi-octets)."""
+    semi_octets = int(tpdu[start:start + 2], 16)
+    return start + 4 + semi_octets + semi_octets % 2
+
+
+def alphanumeric_originator(name):
+    """The originator field of a sender name: type D0, the name as packed 7-bit user data."""
+    tpdu = gammu.EncodePDU(message_for({"layout": "Deliver", "text": name}), "Deliver").hex()
+    tpdu = tpdu.upper()[2 + 2 * int(tpdu[0:2], 16):]
+    rest = tpdu[address_end(tpdu, 2):]  # TP-PID, TP-DCS, TP-SCTS, TP-UDL, TP-UD
+    septets = int(rest[18:20], 16)
+    return "%02XD0" % ((septets * 7 + 3) // 4) + rest[20:]
+
+
 def encode(cases):
     answers = []
     for case in cases:
         pdu = gammu.EncodePDU(message_for(case), case["layout"]).hex().upper()
-        smsc_octets = int(pdu[0:2], 16)
-        answers.append({"pdu": pdu, "tpdu": pdu[2 + 2 * smsc_octets:]})
+        tpdu_start = 2 + 2 * int(pdu[0:2], 16)
+        if "sender" in case:
+            originator = tpdu_start + 2  # after the first octet
+            pdu = (pdu[:originator] + alphanumeric_originator(case["sender"]) +
+                   pdu[address_end(pdu, originator):])
+        answers.append({"pdu": pdu, "tpdu": pdu[tpdu_start:]})
     return answers
 
 

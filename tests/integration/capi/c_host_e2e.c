@@ -23,6 +23,8 @@
  *   poll                                      PVXInboxPollNow
  *   spooler-start BITS | spooler-stop BITS | spooler-status TYPE
  *   ports                                     PVIDeviceGetPorts
+ *   pb-read PORT INDEX NUMBERSIZE TEXTSIZE    PVIPBReadEntry with buffers of those sizes (at
+ *                                             most 64)
  *   services | props NAME                     PVServiceGetNames, PVServiceGetProps
  *   nulls                                     the calls that take null pointers
  *   small-buffers                             texts copied out into a buffer of 1 byte
@@ -327,6 +329,19 @@ static void do_props(const char* name) {
     print_object("step", "props", "iisi", "rc", rc, "type", type, "text", buffer, "size", size);
 }
 
+/* A buffer the library did not write still holds the '#' it was filled with. */
+static void do_pb_read(const char* port, int32_t index, int32_t numberSize, int32_t textSize) {
+    char number[65], text[65];
+    memset(number, '#', sizeof number);
+    memset(text, '#', sizeof text);
+    number[64] = text[64] = '\0';
+    numberSize = numberSize > 64 ? 64 : numberSize;
+    textSize = textSize > 64 ? 64 : textSize;
+    const int32_t rc = PVIPBReadEntry(port, index, number, text, &numberSize, &textSize);
+    print_object("step", "pb-read", "issii", "rc", rc, "number", number, "text", text,
+                 "number_size", numberSize, "text_size", textSize);
+}
+
 /* Every null pointer the interface allows, and the missing ones it reports. */
 static void do_nulls(void) {
     int32_t registered = 0, size = 64, value = 0;
@@ -453,6 +468,9 @@ static void step_ports(char** a) {
     (void)a;
     do_ports();
 }
+static void step_pb_read(char** a) {
+    do_pb_read(a[0], atoi(a[1]), atoi(a[2]), atoi(a[3]));
+}
 static void step_services(char** a) {
     (void)a;
     do_services();
@@ -510,6 +528,7 @@ static const struct {
     {"spooler-stop", 1, step_spooler_stop},
     {"spooler-status", 1, step_spooler_status},
     {"ports", 0, step_ports},
+    {"pb-read", 4, step_pb_read},
     {"services", 0, step_services},
     {"props", 1, step_props},
     {"nulls", 0, step_nulls},

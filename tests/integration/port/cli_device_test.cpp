@@ -222,11 +222,14 @@ TEST_F(DeviceCommand, BadUsageIsOneLineAndSendsNothingItShouldNot) {
 }
 
 TEST_F(DeviceCommand, AMissingPortIsAFailedOperation) {
-    ProgramResult result =
-        RunProgram({Revovu(), "device", "--port", registry_.dir() + "/no-such-line", "info"});
+    const std::string line = registry_.dir() + "/no-such-line";
+    ProgramResult result = RunProgram({Revovu(), "device", "--port", line, "info"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(Lines(result.output), 1u) << result.output;
-    EXPECT_NE(result.output.find("cannot open"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("cannot open " + line + ": open(" + line +
+                                 "): No such file or directory"),
+              std::string::npos)
+        << result.output;
 }
 
 class LockedSim : public DeviceCommand {

@@ -18,6 +18,14 @@ using namespace std::chrono_literals;
 
 using ChannelLifecycle = SerialChannelTest;
 
+// The COM log holds the line, and the line after it (past its time stamp) is next.
+bool NextLineSays(const std::string& log, const std::string& line, const std::string& next) {
+    constexpr size_t kTimeStamp = 19;  // "%m/%d/%Y %H:%M:%S"
+    const size_t at = log.find(line);
+    return at != std::string::npos &&
+           log.compare(at + line.size() + kTimeStamp, next.size(), next) == 0;
+}
+
 TEST_F(ChannelLifecycle, ConnectAndDisconnectLogEachStep) {
     ConnectPort();
     EXPECT_EQ(port_.IsConnected(), 1);
@@ -98,15 +106,18 @@ struct SetupCase {
     const char* name;
     LineSettings requested;
     bool applied;
+    const char* why = "";  // the line after "SetCommState failed!", past the call
 };
+
+constexpr const char* kNoSuchFraming = "not tried, no serial line takes these settings";
 
 const SetupCase kSetupCases[] = {
     {"standard", {115200, 8, 0, 0}, true},
     {"non_standard_baud_two_stop", {250000, 8, 0, 2}, true},
-    {"parity_a_pseudo_terminal_cannot_do", {9600, 8, 4, 0}, false},
-    {"nine_data_bits", {9600, 9, 0, 0}, false},
-    {"parity_out_of_range", {9600, 8, 7, 0}, false},
-    {"one_and_a_half_stop_with_eight_bits", {9600, 8, 0, 1}, false},
+    {"parity_a_pseudo_terminal_cannot_do", {9600, 8, 4, 0}, false, "the line kept other settings"},
+    {"nine_data_bits", {9600, 9, 0, 0}, false, kNoSuchFraming},
+    {"parity_out_of_range", {9600, 8, 7, 0}, false, kNoSuchFraming},
+    {"one_and_a_half_stop_with_eight_bits", {9600, 8, 0, 1}, false, kNoSuchFraming},
 };
 
 class ChannelSetup : public SerialChannelTest, public ::testing::WithParamInterface<SetupCase> {};
@@ -126,6 +137,13 @@ TEST_P(ChannelSetup, StoresTheSettingsAndLogsTheOutcome) {
                   wanted.baudRate, wanted.dataBits, wanted.parity, wanted.stopBits);
     std::string expected = GetParam().applied ? text : "SetCommState failed!";
     EXPECT_NE(Log().find(Line("SetupConnection", expected)), std::string::npos) << Log();
+    if (!GetParam().applied) {
+        const std::string why = "ioctl(" + pty_.slavePath() + ", TCSETS2): " + GetParam().why;
+        EXPECT_TRUE(
+            NextLineSays(Log(), Line("SetupConnection", expected), Line("SetupConnection", why)))
+            << Log();
+        EXPECT_EQ(port_.LastLineFailure().Text(), why);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChannelSetup, ::testing::ValuesIn(kSetupCases),
@@ -142,22 +160,34 @@ TEST_F(ChannelLifecycle, StoredSettingsTheLineRefusesFailTheNextConnect) {
     EXPECT_EQ(port_.Connect(), 1) << "the failed attempt left the line locked";
 }
 
+// After the failed step, the log names the call that failed and its error.
 TEST_F(ChannelLifecycle, PortsThatCannotBeOpenedFailConnect) {
     std::filesystem::path dir = registry_.dir();
     std::ofstream(dir / "plain") << "x";
-    for (std::string name : {(dir / "missing").string(), dir.string(), (dir / "plain").string(),
-                             std::string("no-such-tty-here"), std::string("COM200")}) {
+    const std::string missing = (dir / "missing").string(), plain = (dir / "plain").string();
+    const std::pair<std::string, std::string> cases[] = {
+        {missing, "open(" + missing + "): No such file or directory"},
+        {dir.string(), "open(" + dir.string() + "): Is a directory"},
+        {plain, "ioctl(" + plain + ", TCGETS2): Inappropriate ioctl for device"},
+        {"no-such-tty-here", "open(/dev/no-such-tty-here): No such file or directory"},
+        {"COM200", "open(/dev/ttyS199): No such file or directory"},
+    };
+    for (const auto& [name, why] : cases) {
         std::filesystem::remove(logPath_);
         ASSERT_EQ(port_.SetPortName(name), 1);
         EXPECT_EQ(port_.Connect(), 0) << name;
         EXPECT_EQ(port_.IsConnected(), 0) << name;
+        EXPECT_EQ(port_.LastLineFailure().Text(), why);
         std::string log = Log();
         size_t already = log.find(Line("Disconnect", "Already disconnected!"));
         size_t failed = log.find(Line("Connect", "CreateFile failed!"));
         EXPECT_NE(already, std::string::npos) << log;
         EXPECT_NE(failed, std::string::npos) << log;
         EXPECT_LT(already, failed) << log;
-        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+        EXPECT_TRUE(
+            NextLineSays(Log(), Line("Connect", "CreateFile failed!"), Line("Connect", why)))
+            << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
     }
 }
 
@@ -168,6 +198,8 @@ TEST_F(ChannelLifecycle, APortInUseIsRefusedUntilReleased) {
     other.SetPortName(pty_.slavePath());
     EXPECT_EQ(other.Connect(), 0);
     EXPECT_NE(Log().find(Line("Connect", "CreateFile failed!")), std::string::npos);
+    EXPECT_EQ(other.LastLineFailure().Text(),
+              "flock(" + pty_.slavePath() + ", LOCK_EX|LOCK_NB): Resource temporarily unavailable");
 
     port_.Disconnect();
     EXPECT_EQ(other.Connect(), 1);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -56,6 +57,43 @@ TEST(SerialLine, OpensOnlyTerminals) {
     std::filesystem::remove_all(dir);
 }
 
+// A failed open says, in Linux terms, which call failed and why, so a person can act on it.
+TEST(SerialLine, AFailedOpenNamesTheCallAndItsError) {
+    auto dir = std::filesystem::temp_directory_path() / ("revovu-why-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "file") << "not a tty";
+    test::PtyPair pty;
+    SerialLine holder;
+    ASSERT_TRUE(holder.Open(pty.slavePath()));
+    struct Case {
+        std::string path;
+        int error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {(dir / "missing").string(), ENOENT,
+         "open(" + (dir / "missing").string() + "): No such file or directory"},
+        {dir.string(), EISDIR, "open(" + dir.string() + "): Is a directory"},
+        {(dir / "file").string(), ENOTTY,
+         "ioctl(" + (dir / "file").string() + ", TCGETS2): Inappropriate ioctl for device"},
+        {pty.slavePath(), EWOULDBLOCK,
+         "flock(" + pty.slavePath() + ", LOCK_EX|LOCK_NB): Resource temporarily unavailable"},
+    };
+    for (const Case& c : cases) {
+        SerialLine line;
+        EXPECT_FALSE(line.Open(c.path)) << c.path;
+        EXPECT_EQ(line.lastFailure().error, c.error) << c.path;
+        EXPECT_EQ(line.lastFailure().Text(), c.text);
+    }
+    SerialLine line;
+    EXPECT_FALSE(line.Open(pty.slavePath() + std::string("\0x", 2)));
+    EXPECT_EQ(line.lastFailure().Text(), "open: the path holds a NUL byte");
+    holder.Close();
+    EXPECT_TRUE(line.Open(pty.slavePath()));
+    EXPECT_EQ(line.lastFailure().Text(), "") << "a success clears the failure";
+    std::filesystem::remove_all(dir);
+}
+
 // The lock is what keeps a second opener out, within the process and across processes;
 // closing gives the line free again.
 TEST(SerialLine, OpenIsExclusive) {
@@ -83,7 +121,11 @@ struct SettingsCase {
     const char* name;
     LineSettings settings;
     bool accepted;
+    const char* why = "";  // after the call, when refused
 };
+
+constexpr const char* kDropped = "the line kept other settings";
+constexpr const char* kNoSuchFraming = "not tried, no serial line takes these settings";
 
 // A pseudo-terminal takes any baud rate and stop bits but keeps 8 data bits and no parity
 // whatever it is told: what it does not take must be refused, not reported as done.
@@ -92,23 +134,23 @@ const SettingsCase kSettingsCases[] = {
     {"fast_two_stop", {115200, 8, 0, 2}, true},
     {"non_standard_baud", {250000, 8, 0, 0}, true},
     {"slow_two_stop", {300, 8, 0, 2}, true},
-    {"parity_the_line_drops", {9600, 8, 2, 0}, false},
-    {"mark_parity_the_line_drops", {19200, 8, 3, 0}, false},
-    {"data_bits_the_line_drops", {57600, 7, 0, 0}, false},
-    {"one_and_a_half_stop_with_eight_bits", {9600, 8, 0, 1}, false},
-    {"two_stop_with_five_bits", {9600, 5, 0, 2}, false},
-    {"nine_data_bits", {9600, 9, 0, 0}, false},
-    {"four_data_bits", {9600, 4, 0, 0}, false},
-    {"parity_five", {9600, 8, 5, 0}, false},
-    {"negative_parity", {9600, 8, -2, 0}, false},
-    {"stop_bits_three", {9600, 8, 0, 3}, false},
-    {"zero_baud", {0, 8, 0, 0}, false},
-    {"negative_baud", {-300, 8, 0, 0}, false},
+    {"parity_the_line_drops", {9600, 8, 2, 0}, false, kDropped},
+    {"mark_parity_the_line_drops", {19200, 8, 3, 0}, false, kDropped},
+    {"data_bits_the_line_drops", {57600, 7, 0, 0}, false, kDropped},
+    {"one_and_a_half_stop_with_eight_bits", {9600, 8, 0, 1}, false, kNoSuchFraming},
+    {"two_stop_with_five_bits", {9600, 5, 0, 2}, false, kNoSuchFraming},
+    {"nine_data_bits", {9600, 9, 0, 0}, false, kNoSuchFraming},
+    {"four_data_bits", {9600, 4, 0, 0}, false, kNoSuchFraming},
+    {"parity_five", {9600, 8, 5, 0}, false, kNoSuchFraming},
+    {"negative_parity", {9600, 8, -2, 0}, false, kNoSuchFraming},
+    {"stop_bits_three", {9600, 8, 0, 3}, false, kNoSuchFraming},
+    {"zero_baud", {0, 8, 0, 0}, false, kNoSuchFraming},
+    {"negative_baud", {-300, 8, 0, 0}, false, kNoSuchFraming},
 };
 
 class LineSettingsTest : public ::testing::TestWithParam<SettingsCase> {};
 
-// A refused setting leaves the line as it was.
+// A refused setting leaves the line as it was, and says why.
 TEST_P(LineSettingsTest, AppliesAndReadsBack) {
     test::PtyPair pty;
     SerialLine line;
@@ -119,6 +161,8 @@ TEST_P(LineSettingsTest, AppliesAndReadsBack) {
     EXPECT_EQ(line.Apply(wanted), GetParam().accepted);
     const LineSettings before;
     EXPECT_EQ(*line.Current(), GetParam().accepted ? wanted : before);
+    const std::string call = "ioctl(" + pty.slavePath() + ", TCSETS2): ";
+    EXPECT_EQ(line.lastFailure().Text(), GetParam().accepted ? "" : call + GetParam().why);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LineSettingsTest, ::testing::ValuesIn(kSettingsCases),
