@@ -232,7 +232,12 @@ REVOVU_API int32_t PVXSetDialogBackend(const char* name);
 /* Polls every usable port's message store once, on the calling thread, whether the inbox
  * spooler runs or not: each stored message goes to the received callback and is deleted
  * from the device when the callback answers 0. deleted (may be null) receives the number
- * deleted. -1 without component, 5 when not initialised, else 0. */
+ * deleted. Polls never overlap: a call waits for a poll under way (dispatching its messages),
+ * then polls. Called while the host is being told of a polled message (from the received
+ * callback, the info callback after it, or a control's event handler), it does not wait for
+ * that poll, which waits for the caller: it gives 0 with deleted 0 at once, and the inbox
+ * spooler polls again as soon as the current poll has ended.
+ * -1 without component, 5 when not initialised, else 0. */
 REVOVU_API int32_t PVXInboxPollNow(int32_t* deleted);
 
 /* Called after every try of every part of a message: part counts from 1, sent is 1 when the
