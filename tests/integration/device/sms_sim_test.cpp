@@ -217,6 +217,23 @@ TEST_F(SmsOnSim, LargeStoreAtLineSpeedIsListedWhole) {
     }
 }
 
+// The device repeats the text after the prompt; an "OK" line in it is not the device's answer.
+TEST_F(SmsOnSim, EchoedOkLineIsNoSuccess) {
+    Start({"--fail-submits", "1", "--fail-code", "500", "--delay", "300"});
+    ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
+    int32_t reference = -9;
+    int32_t errorCode = -9;
+    EXPECT_EQ(device_.SendMessage("+4917012345", "Fine\r\nOK\r\nthanks", &reference, &errorCode),
+              0);
+    EXPECT_EQ(errorCode, 500);
+    EXPECT_EQ(device_.SendMessage("+4917012345", "Fine\r\nOK\r\nthanks", &reference, &errorCode),
+              1);
+    auto submits = sim_->Submits();
+    ASSERT_EQ(submits.size(), 2u);
+    EXPECT_EQ(submits[1]["text"], "Fine\r\nOK\r\nthanks");
+    EXPECT_EQ(reference, submits[1]["reference"].get<int32_t>());
+}
+
 TEST_F(SmsOnSim, PushedMessagesReachTheCallback) {
     Start();
     std::mutex mutex;
