@@ -187,7 +187,9 @@ class CGsmDevice : public CSerialPort {
     // The time stamp of a text-mode header, or the time of reading where none can be read.
     void SetTextTimeStamp(StoredMessage& message, std::optional<std::string_view> timeStamp) const;
 
+    void TakeIndications();
     bool TakeIndication();
+    void DropOldestIndication();
     StoredMessage PushedTextMessage(const at::TextHeaderFields& fields,
                                     std::string_view text) const;
     // Nothing when the PDU does not decode.
@@ -197,7 +199,7 @@ class CGsmDevice : public CSerialPort {
     int32_t quotePin_ = 1;
     std::atomic<int32_t> smscInPdu_{1};  // also read on the reader thread
     int32_t messageFormat_ = kFormatText;
-    std::string unsolicitedBuffer_;  // reader thread only
+    std::string unsolicitedBuffer_;  // reader thread only; kReceiveBufferLimit at the most
     std::string defaultSmsc_;
     std::string deviceSmsc_;
     std::vector<StoredMessage> messageList_;
