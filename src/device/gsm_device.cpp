@@ -27,8 +27,14 @@ std::string CGsmDevice::Transact(std::string_view command) {
 
 std::string CGsmDevice::Transact(std::string_view command, const TimingConstant& timeout,
                                  std::string_view expected) {
+    return Transact(command, ReadTime{static_cast<int32_t>(timeout.Ms()), 0},
+                    ResponseRule{.expected = expected, .echo = {}, .textListing = false});
+}
+
+std::string CGsmDevice::Transact(std::string_view command, const ReadTime& time,
+                                 const ResponseRule& rule) {
     Write(command);
-    return Read(static_cast<int32_t>(timeout.Ms()), expected);
+    return Read(time, rule);
 }
 
 bool CGsmDevice::TransactOk(std::string_view command) {

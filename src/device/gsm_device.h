@@ -98,7 +98,7 @@ class CGsmDevice : public CSerialPort {
                     bool flash = false, bool notification = false);
     int DeleteMessage(int32_t index);
     int32_t GetStoreSize();  // places of the first store, -1 on failure
-    int ListMessages();      // records in the message list afterwards
+    int ListMessages();      // records in the message list afterwards; asks the size first
     const StoredMessage* FindStoredMessage(int32_t index) const;  // null when not listed
     int SetNewMessageCallback(NewMessageCallback callback);       // always 1
 
@@ -149,11 +149,13 @@ class CGsmDevice : public CSerialPort {
 
     // One transaction: Write, then Read until the expected text or a final result. Without a
     // time-out the common command time-out ("Command Timeout", 5000 ms) applies. Every command
-    // but the prompted send goes through the second form, so a device played without a line
+    // but the prompted send goes through the last form, so a device played without a line
     // (the parser fuzzers) answers there.
     std::string Transact(std::string_view command);
-    virtual std::string Transact(std::string_view command, const TimingConstant& timeout,
-                                 std::string_view expected = {});
+    std::string Transact(std::string_view command, const TimingConstant& timeout,
+                         std::string_view expected = {});
+    virtual std::string Transact(std::string_view command, const ReadTime& time,
+                                 const ResponseRule& rule);
     // A transaction whose response must contain "OK\r".
     bool TransactOk(std::string_view command);
     bool TransactOk(std::string_view command, const TimingConstant& timeout);
@@ -177,15 +179,18 @@ class CGsmDevice : public CSerialPort {
     std::string TextForDevice(std::string_view text) const;
     std::string TextFromDevice(std::string_view text) const;
 
-    void ListTextMessages();
-    void ListPduMessages();
+    // Both take the time the store's size allows (see ListMessages).
+    void ListTextMessages(const ReadTime& time);
+    void ListPduMessages(const ReadTime& time);
     StoredMessage NewRecord() const;
     // A record of the fields a decoded PDU gives, index and status left to the caller.
     StoredMessage DecodedRecord(const CPduCodec& codec) const;
     // The time stamp of a text-mode header, or the time of reading where none can be read.
     void SetTextTimeStamp(StoredMessage& message, std::optional<std::string_view> timeStamp) const;
 
+    void TakeIndications();
     bool TakeIndication();
+    void DropOldestIndication();
     StoredMessage PushedTextMessage(const at::TextHeaderFields& fields,
                                     std::string_view text) const;
     // Nothing when the PDU does not decode.
@@ -198,7 +203,7 @@ class CGsmDevice : public CSerialPort {
     int32_t quotePin_ = 1;
     std::atomic<int32_t> smscInPdu_{1};  // also read on the reader thread
     int32_t messageFormat_ = kFormatText;
-    std::string unsolicitedBuffer_;  // reader thread only
+    std::string unsolicitedBuffer_;  // reader thread only; kReceiveBufferLimit at the most
     std::string defaultSmsc_;
     std::string deviceSmsc_;
     bool smscOnlyNamed_ = false;  // deviceSmsc_ was named in PDUs, never set in the device

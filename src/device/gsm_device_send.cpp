@@ -51,6 +51,13 @@ SendOutcome ReadOutcome(std::string_view response) {
     return outcome;
 }
 
+// What the device said after its echo of the message; nothing while the echo is incomplete.
+std::string AnswerAfterEcho(std::string_view response, std::string_view echo) {
+    size_t echoEnd = EchoEnd(response, echo);
+    return echoEnd == std::string_view::npos ? std::string()
+                                             : std::string(response.substr(echoEnd));
+}
+
 // The error line has begun but its CR has not come yet.
 bool ErrorLineIncomplete(std::string_view response) {
     if (response.find(kCmsErrorLine) == std::string_view::npos) {
@@ -157,25 +164,34 @@ int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int3
 
 int CGsmDevice::SendPrompted(std::string_view parameter, std::string_view body, int32_t* reference,
                              int32_t* errorCode) {
-    Write("AT+CMGS=" + std::string(parameter) + "\r");
+    const std::string command = "AT+CMGS=" + std::string(parameter) + "\r";
+    Write(command);
     std::this_thread::sleep_for(kPromptDelay.Duration());
-    if (Read(static_cast<int32_t>(kPromptTimeout.Ms()), ">").find('>') == std::string::npos) {
+    std::string prompt = Read(static_cast<int32_t>(kPromptTimeout.Ms()), ">");
+    if (prompt.find('>') == std::string::npos) {
         Write(std::string(1, at::kEscape));
         return 0;
     }
+    // A device that echoed the command echoes the message as well, and an "OK" line or an
+    // error line in the text must not pass for its answer.
+    const bool echoes = prompt.find(command.substr(0, command.size() - 1)) != std::string::npos;
+    const std::string_view echo = echoes ? body : std::string_view();
     Write(std::string(body) + at::kCtrlZ);
-    std::string response = Read(static_cast<int32_t>(kSendTimeout.Ms()), kCmsErrorLine);
-    if (ErrorLineIncomplete(response)) {
-        response += Read(static_cast<int32_t>(kSendErrorLineTimeout.Ms()), "\r");
+    std::string answer = AnswerAfterEcho(
+        Read(ReadTime{static_cast<int32_t>(kSendTimeout.Ms()), 0},
+             ResponseRule{.expected = kCmsErrorLine, .echo = echo, .textListing = false}),
+        echo);
+    if (ErrorLineIncomplete(answer)) {
+        answer += Read(static_cast<int32_t>(kSendErrorLineTimeout.Ms()), "\r");
     }
     std::this_thread::sleep_for(kSendSettle.Duration());
 
-    SendOutcome outcome = ReadOutcome(response);
+    SendOutcome outcome = ReadOutcome(answer);
     if (!outcome.completeLine) {
         return 0;
     }
     SetIfGiven(outcome.failed ? errorCode : reference, outcome.value);
-    return at::HasOk(response) && !outcome.failed ? 1 : 0;
+    return at::HasOk(answer) && !outcome.failed ? 1 : 0;
 }
 
 }  // namespace revovu

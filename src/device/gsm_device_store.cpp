@@ -2,6 +2,7 @@
 // its size.
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "device/at_parse.h"
 #include "device/gsm_device.h"
@@ -10,8 +11,15 @@
 namespace revovu {
 namespace {
 
-// A full store of a slow phone takes a while to list.
+// A full store of a slow phone takes a while to list. The wait is one of silence: as long as
+// records keep coming the listing goes on.
 const TimingConstant kListTimeout{"List Timeout", 12000};
+// What a listing may take in all, per place of the store, on top of the silence: the longest
+// PDU record (some 380 characters) at 9600 baud.
+const TimingConstant kListTimePerPlace{"List Time Per Place", 500};
+// The most places that count for that: a device that claims millions must not hold its port
+// for days.
+constexpr int64_t kMaxCountedPlaces = 10000;
 
 constexpr std::string_view kListPrefix = "+CMGL:";
 constexpr std::string_view kRecordHeader = "\r\n+CMGL:";
@@ -85,6 +93,16 @@ void SkipLineEnd(at::FieldReader& reader) {
     }
 }
 
+// How long the listing of a store of that many places (-1: not known) may take.
+ReadTime ListingTime(int32_t places) {
+    const int64_t silence = kListTimeout.Ms();
+    const int64_t whole = silence + std::clamp<int64_t>(places, 0, kMaxCountedPlaces) *
+                                        static_cast<int64_t>(kListTimePerPlace.Ms());
+    constexpr int64_t kLongest = std::numeric_limits<int32_t>::max();
+    return ReadTime{static_cast<int32_t>(std::min(whole, kLongest)),
+                    static_cast<int32_t>(std::min(silence, kLongest))};
+}
+
 }  // namespace
 
 int CGsmDevice::DeleteMessage(int32_t index) {
@@ -107,15 +125,15 @@ int32_t CGsmDevice::GetStoreSize() {
 
 int CGsmDevice::ListMessages() {
     messageList_.clear();
-    switch (messageFormat_) {
-        case kFormatText:
-            ListTextMessages();
-            break;
-        case kFormatPdu:
-            ListPduMessages();
-            break;
-        default:
-            return 0;
+    if (messageFormat_ != kFormatText && messageFormat_ != kFormatPdu) {
+        return 0;
+    }
+    // Asked first: the store's size bounds how long the listing may take.
+    const ReadTime time = ListingTime(GetStoreSize());
+    if (messageFormat_ == kFormatText) {
+        ListTextMessages(time);
+    } else {
+        ListPduMessages(time);
     }
     return static_cast<int>(messageList_.size());
 }
@@ -154,8 +172,9 @@ void CGsmDevice::SetTextTimeStamp(StoredMessage& message,
 }
 
 // Records "+CMGL: <index>,<stat>,<oa>,[<alpha>][,<scts>]", the text on the lines after.
-void CGsmDevice::ListTextMessages() {
-    std::string response = Transact("AT+CMGL=\"ALL\"\r", kListTimeout);
+void CGsmDevice::ListTextMessages(const ReadTime& time) {
+    std::string response = Transact("AT+CMGL=\"ALL\"\r", time,
+                                    ResponseRule{.expected = {}, .echo = {}, .textListing = true});
     bool hex = DeviceCharacterSet() == kHexCharacterSet;
     int32_t status = -1;
     at::FieldReader reader(response);
@@ -195,8 +214,8 @@ void CGsmDevice::ListTextMessages() {
 
 // Records "+CMGL: <index>,<stat>,[<alpha>],<length>", the PDU on the next line. A record
 // that does not decode (a status report in the store, a reserved type) is passed over.
-void CGsmDevice::ListPduMessages() {
-    std::string response = Transact("AT+CMGL=4\r", kListTimeout);
+void CGsmDevice::ListPduMessages(const ReadTime& time) {
+    std::string response = Transact("AT+CMGL=4\r", time, ResponseRule{});
     at::FieldReader reader(response);
     while (reader.SkipPast(kListPrefix)) {
         std::optional<int32_t> index = NumberField(reader);

@@ -47,6 +47,15 @@ bool IsPduHeader(std::string_view header) {
 void CGsmDevice::OnReceive(std::string chunk) {
     LogReceived(chunk);
     unsolicitedBuffer_ += chunk;
+    TakeIndications();
+    while (unsolicitedBuffer_.size() > kReceiveBufferLimit) {
+        DropOldestIndication();
+        TakeIndications();
+    }
+}
+
+// Every complete indication in the buffer; what is left is the start of one, or of its prefix.
+void CGsmDevice::TakeIndications() {
     while (true) {
         size_t found = unsolicitedBuffer_.find(kIndicationPrefix);
         if (found == std::string::npos) {
@@ -57,6 +66,17 @@ void CGsmDevice::OnReceive(std::string chunk) {
         if (!TakeIndication()) {
             return;  // incomplete: wait for more
         }
+    }
+}
+
+// An indication still incomplete when the buffer is full never will be (the receive buffer is
+// capped alike): it goes, and what follows it stays.
+void CGsmDevice::DropOldestIndication() {
+    size_t next = unsolicitedBuffer_.find(kIndicationPrefix, 1);
+    if (next == std::string::npos) {
+        unsolicitedBuffer_ = std::string(PossiblePrefixStart(unsolicitedBuffer_));
+    } else {
+        unsolicitedBuffer_.erase(0, next);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -11,10 +12,20 @@
 #include <string_view>
 #include <thread>
 
+#include "device/at_response.h"
 #include "device/com_log.h"
 #include "platform/serial_line.h"
 
 namespace revovu {
+
+// How long Read waits for a response.
+struct ReadTime {
+    // The whole wait at the most: timeoutMs / 10 * 10 ms, none at all under 10 ms.
+    int32_t timeoutMs = 0;
+    // Above 0: the wait also ends once nothing has arrived for this long (every received chunk
+    // restarts it), for an answer whose length the caller cannot know.
+    int32_t silenceMs = 0;
+};
 
 class CSerialPort {
   public:
@@ -39,11 +50,14 @@ class CSerialPort {
     // bytes left out; answers the number of bytes read, NUL bytes included.
     int ReadBlock(char* buffer, int maximum);
     // Empties the receive buffer and sends the command as it is (it carries its own "\r").
-    // Always 1: a failed write shows as a missing answer.
+    // After a Read that ended without its answer, the rest of that answer is let in and
+    // thrown away first, so it is never taken for the answer to this command. Always 1: a
+    // failed write shows as a missing answer.
     int Write(std::string_view command);
     // Waits (timeoutMs / 10 * 10 ms at the most, not at all under 10 ms) for the expected
     // text, when not empty, or a final result; answers and empties the receive buffer.
     std::string Read(int32_t timeoutMs, std::string_view expected);
+    std::string Read(const ReadTime& time, const ResponseRule& rule);
 
     // Refused (0) while connected.
     int SetPortName(std::string_view portName);
@@ -60,6 +74,10 @@ class CSerialPort {
     int LogCom(std::string_view text);
 
   protected:
+    // A device that never stops sending must not exhaust memory; a real answer (a full message
+    // store listed in PDU mode) stays far below this.
+    static constexpr size_t kReceiveBufferLimit = 4 * 1024 * 1024;
+
     // Called on the reader thread, without any lock held, with each received chunk (NUL
     // bytes left out) and once with an empty chunk at the end of every burst.
     virtual void OnReceive(std::string chunk);
@@ -79,6 +97,12 @@ class CSerialPort {
     void NoteLineFailure(std::string_view operation);
     void ClearLineFailure();
     void AppendReceived(std::string_view bytes);
+    // With the buffer lock held: true once the response is complete, false when the time is up.
+    bool AwaitResponse(std::unique_lock<std::mutex>& lock, const ReadTime& time,
+                       ResponseScanner& scanner, std::chrono::milliseconds quiet);
+    // With the buffer lock held: until nothing has arrived for quiet, limit at the most.
+    void AwaitQuietLine(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds quiet,
+                        std::chrono::milliseconds limit);
 
     bool StartReader();
     void JoinReader();
@@ -91,6 +115,9 @@ class CSerialPort {
     std::mutex bufferMutex_;
     std::condition_variable bufferChanged_;
     std::string receiveBuffer_;
+    uint64_t receivedCount_ = 0;  // every byte that came, kept or not
+    std::chrono::steady_clock::time_point lastReceived_;
+    bool answerUnfinished_ = false;  // the last Read ended before its answer was complete
 
     mutable std::mutex nameMutex_;
     std::string portName_;

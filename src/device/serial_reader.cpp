@@ -8,10 +8,6 @@ namespace {
 
 constexpr int kChunkSize = 512;
 
-// A device that never stops sending must not exhaust memory; a real answer (a full message
-// store listed in PDU mode) stays far below this.
-constexpr size_t kReceiveBufferLimit = 4 * 1024 * 1024;
-
 std::string WithoutNul(std::string_view bytes) {
     std::string kept;
     kept.reserve(bytes.size());
@@ -97,6 +93,9 @@ void CSerialPort::AppendReceived(std::string_view bytes) {
         std::lock_guard lock(bufferMutex_);
         size_t room = kReceiveBufferLimit - std::min(kReceiveBufferLimit, receiveBuffer_.size());
         receiveBuffer_.append(bytes.substr(0, room));
+        // What no longer fits still shows that the device is sending.
+        receivedCount_ += bytes.size();
+        lastReceived_ = std::chrono::steady_clock::now();
     }
     bufferChanged_.notify_all();
 }

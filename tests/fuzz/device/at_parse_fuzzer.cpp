@@ -1,7 +1,7 @@
 // The shared readers of AT answers on any text: the final-result scan over a buffer that grows
-// in pieces agrees with a scan of the whole; no PIN survives the masking of a log line; numbers
-// read as "%d" reads them; fields and quoted texts end where their separators are; a text-mode
-// time stamp that is read writes back as the same text.
+// in pieces agrees with a scan of the whole, past an echo and in a listing too; no PIN survives the
+// masking of a log line; numbers read as "%d" reads them; fields and quoted texts end where their
+// separators are; a text-mode time stamp that is read writes back as the same text.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -27,16 +27,16 @@ constexpr std::array<std::string_view, 4> kExpectedTexts = {"", ">", "+CMS ERROR
 
 // A Read stops at the first piece after which the buffer is complete; up to there the
 // scanner, which looks only at what is new, must see what a scan of the whole buffer sees.
-void CheckScanner(std::string_view buffer, std::string_view expected,
+void CheckScanner(std::string_view buffer, const revovu::ResponseRule& rule,
                   const std::vector<size_t>& pieces) {
-    revovu::ResponseScanner incremental(expected);
+    revovu::ResponseScanner incremental(rule);
     size_t end = 0;
     for (size_t piece : pieces) {
         end = std::min(buffer.size(), end + piece);
         const std::string_view arrived = buffer.substr(0, end);
-        const bool complete = incremental.IsComplete(arrived);
-        Require(complete == revovu::ResponseScanner(expected).IsComplete(arrived));
-        if (complete) {
+        const revovu::ScanResult result = incremental.Scan(arrived);
+        Require(result == revovu::ResponseScanner(rule).Scan(arrived));
+        if (result == revovu::ScanResult::Complete) {
             return;
         }
     }
@@ -146,13 +146,15 @@ void CheckTimeStamp(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     const std::string_view expected = input.PickValueInArray(kExpectedTexts);
+    const bool textListing = input.ConsumeBool();
+    const std::string echo = input.ConsumeRandomLengthString(64);
     std::vector<size_t> pieces(input.ConsumeIntegralInRange<size_t>(1, 16));
     for (size_t& piece : pieces) {
         piece = input.ConsumeIntegralInRange<size_t>(0, 512);
     }
     const std::string text = input.ConsumeRemainingBytesAsString();
 
-    CheckScanner(text, expected, pieces);
+    CheckScanner(text, revovu::ResponseRule{expected, echo, textListing}, pieces);
     Require(ShowsNoSecret(revovu::MaskSecrets(text)) && ShowsNoSecret(revovu::CommandForLog(text)));
     if (text.find('\0') == std::string::npos) {
         CheckTextReaders(text);

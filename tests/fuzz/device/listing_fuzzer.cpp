@@ -18,6 +18,8 @@ using revovu::fuzz::PlayedDevice;
 using revovu::fuzz::Require;
 using revovu::fuzz::SameMessage;
 
+const std::string kStoreSize = "\r\n+CPMS: \"SM\",3,30,\"SM\",3,30,\"SM\",3,30\r\n\r\nOK\r\n";
+
 size_t Occurrences(const std::string& text, std::string_view what) {
     size_t count = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -54,8 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(device.SetMessageFormat(pduMode ? revovu::kFormatPdu : revovu::kFormatText) == 1);
     const std::string answer = input.ConsumeRemainingBytesAsString();
 
+    // The store's size comes first: it bounds how long the listing may take.
+    device.answers.push_back(kStoreSize);
     device.answers.push_back(answer);
     const int count = device.ListMessages();
+    Require(device.commands.size() >= 2 && device.commands.end()[-2] == "AT+CPMS?\r");
     Require(device.commands.back() == (pduMode ? "AT+CMGL=4\r" : "AT+CMGL=\"ALL\"\r"));
     const std::vector<StoredMessage> listed = device.MessageList();
     Require(count >= 0 && static_cast<size_t>(count) == listed.size());
@@ -69,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(indexes.insert(m.index).second || !pduMode);
     }
 
+    device.answers.push_back(kStoreSize);
     device.answers.push_back(answer);
     Require(device.ListMessages() == count);
     const std::vector<StoredMessage>& again = device.MessageList();

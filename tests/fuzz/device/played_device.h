@@ -49,8 +49,7 @@ class PlayedDevice : public CGsmDevice {
   protected:
     // A command line carries its one CR at its end and neither ends nor cancels a message:
     // what a host passes in must not change that.
-    std::string Transact(std::string_view command, const TimingConstant&,
-                         std::string_view) override {
+    std::string Transact(std::string_view command, const ReadTime&, const ResponseRule&) override {
         Require(!command.empty() && command.find('\r') == command.size() - 1 &&
                 command.find_first_of("\n\x1a\x1b") == std::string_view::npos);
         commands.emplace_back(command);

@@ -187,6 +187,53 @@ TEST_F(SmsOnSim, PduListingDeleteAndStoreSize) {
     EXPECT_EQ(device_.FindStoredMessage(4), nullptr);
 }
 
+// At a real line speed a listing arrives over a while: a text that is the line "OK" is no end
+// of it, and nothing of it is left over for the commands after it.
+TEST_F(SmsOnSim, TextOkAtLineSpeedIsAMessage) {
+    Start({"--baud", "9600"}, {{{"from", "+4930123"}, {"text", "OK"}},
+                               {{"from", "+4930124"}, {"text", "Fine\r\nOK"}},
+                               {{"from", "+4930125"}, {"text", "Last"}}});
+    ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
+    for (int poll = 0; poll < 2; ++poll) {
+        ASSERT_EQ(device_.ListMessages(), 3) << poll;
+        EXPECT_EQ(device_.MessageList()[0].text, "OK");
+        EXPECT_EQ(device_.MessageList()[1].text, "Fine\r\nOK");
+        EXPECT_EQ(device_.MessageList()[2].text, "Last");
+        EXPECT_EQ(device_.GetStoreSize(), 30) << poll;
+    }
+}
+
+// A store that takes longer to list than the listing's time-out is listed whole, as long as
+// its records keep coming.
+TEST_F(SmsOnSim, LargeStoreAtLineSpeedIsListedWhole) {
+    registry_.SetTiming("List Timeout", 300);
+    std::vector<nlohmann::json> inbox(40, {{"pdu", kDeliver}});
+    Start({"--baud", "38400", "--store-size", "40"}, inbox);
+    ASSERT_EQ(device_.SetMessageFormat(kFormatPdu), 1);
+    for (int poll = 0; poll < 2; ++poll) {
+        ASSERT_EQ(device_.ListMessages(), 40) << poll;
+        EXPECT_EQ(device_.FindStoredMessage(40)->text, "Hello from sim");
+        EXPECT_EQ(device_.GetStoreSize(), 40) << poll;
+    }
+}
+
+// The device repeats the text after the prompt; an "OK" line in it is not the device's answer.
+TEST_F(SmsOnSim, EchoedOkLineIsNoSuccess) {
+    Start({"--fail-submits", "1", "--fail-code", "500", "--delay", "300"});
+    ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
+    int32_t reference = -9;
+    int32_t errorCode = -9;
+    EXPECT_EQ(device_.SendMessage("+4917012345", "Fine\r\nOK\r\nthanks", &reference, &errorCode),
+              0);
+    EXPECT_EQ(errorCode, 500);
+    EXPECT_EQ(device_.SendMessage("+4917012345", "Fine\r\nOK\r\nthanks", &reference, &errorCode),
+              1);
+    auto submits = sim_->Submits();
+    ASSERT_EQ(submits.size(), 2u);
+    EXPECT_EQ(submits[1]["text"], "Fine\r\nOK\r\nthanks");
+    EXPECT_EQ(reference, submits[1]["reference"].get<int32_t>());
+}
+
 TEST_F(SmsOnSim, PushedMessagesReachTheCallback) {
     Start();
     std::mutex mutex;

@@ -57,6 +57,23 @@ TEST_F(StatusOnSim, PinAndPukQuotedAndUnquoted) {
     EXPECT_EQ(device_.GetPinState(), kPinReady);
 }
 
+// A locked SIM refuses what needs it with "+CME ERROR:" or "+CMS ERROR:": each such command
+// ends at that line with its failure value, instead of waiting out its time-out.
+TEST_F(StatusOnSim, LockedSimRefusesAtOnce) {
+    registry_.SetTiming("Command Timeout", 20000);
+    registry_.SetTiming("List Timeout", 20000);
+    Start({"--pin", "1234"});
+    ASSERT_EQ(device_.SendInitString("AT+CMEE=1"), 1);
+    ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(device_.GetStoreSize(), -1);
+    EXPECT_EQ(device_.ListMessages(), 0);
+    EXPECT_EQ(device_.GetPhonebookStorage(), "");
+    EXPECT_EQ(device_.GetSMSC(), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(device_.GetPinState(), kPinSimPin);
+}
+
 // A model in "Models CPIN No Quote" gets its PIN without quotes, which such a device needs.
 TEST_F(StatusOnSim, UnquotedPinForListedModels) {
     Start({"--pin", "1234", "--pin-unquoted"});

@@ -123,21 +123,18 @@ class SerialSimFailingSubmit : public SerialSim {
     }
 };
 
-// "+CMS ERROR:" is not a final result: only a caller that expects it stops on it.
-TEST_F(SerialSimFailingSubmit, ErrorLineEndsTheWaitOnlyWhenExpected) {
+// "+CMS ERROR:" is a final result: it ends the wait whether or not the caller expects it.
+TEST_F(SerialSimFailingSubmit, ErrorLineEndsTheWait) {
     ConnectPort();
     ASSERT_EQ(Transact("AT+CMGF=0\r"), "\r\nOK\r\n");
 
-    Prompt();
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Transact(std::string(kSubmitPdu) + "\x1a", 60000, "+CMS ERROR:"),
-              "\r\n+CMS ERROR: 500\r\n");
-    EXPECT_LT(Since(start), 5000ms);
-
-    Prompt();
-    start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Transact(std::string(kSubmitPdu) + "\x1a", 400), "\r\n+CMS ERROR: 500\r\n");
-    EXPECT_GE(Since(start), 400ms);
+    for (const char* expected : {"+CMS ERROR:", ""}) {
+        Prompt();
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Transact(std::string(kSubmitPdu) + "\x1a", 60000, expected),
+                  "\r\n+CMS ERROR: 500\r\n");
+        EXPECT_LT(Since(start), 5000ms) << expected;
+    }
 }
 
 // Answers that carry no final result with a line end before it run to the time-out: a numeric

@@ -102,5 +102,40 @@ TEST_F(Indication, NoCallbackNoDelivery) {
     EXPECT_EQ(inbox_.Count(), 1u);
 }
 
+// A device whose received chunks the test hands over itself, as large as it likes.
+class FedDevice : public HookedDevice {
+  public:
+    void Receive(std::string chunk) { OnReceive(std::move(chunk)); }
+};
+
+// An indication that never completes cannot grow without bound: once more than the receive
+// buffer holds has come, it is dropped, and the indications after it are delivered.
+TEST(UnsolicitedBuffer, IndicationThatNeverEndsIsDropped) {
+    struct Case {
+        const char* name;
+        std::string start;  // the rest never comes: no CR for more than 4 MiB
+        std::string end;
+    };
+    const Case cases[] = {
+        {"header_without_cr", "\r\n+CMT: \"+4930\",\"", "\",\"24/05/01,12:30:00+08\"\r\nLost\r\n"},
+        {"text_without_cr", "\r\n+CMT: \"+4930\",,\"24/05/01,12:30:00+08\"\r\n", ""},
+    };
+    const std::string filler(64 * 1024, 'x');
+    for (const Case& c : cases) {
+        FedDevice device;
+        device.SetOwnNumber("+491709999999");
+        Inbox inbox;
+        device.SetNewMessageCallback(inbox.Callback());
+        device.Receive(c.start);
+        for (size_t fed = 0; fed <= 5 * 1024 * 1024; fed += filler.size()) {
+            device.Receive(filler);
+        }
+        device.Receive(c.end);
+        device.Receive(kHello);
+        ASSERT_EQ(inbox.Count(), 1u) << c.name;
+        ExpectHello(inbox.Messages()[0], device);
+    }
+}
+
 }  // namespace
 }  // namespace revovu::test

@@ -8,6 +8,9 @@ namespace {
 
 const std::string kOk = "\r\nOK\r\n";
 const std::string kList = "AT+CMGL=\"ALL\"\r";
+// Asked before every listing: the size of the store bounds how long the listing may take.
+const Step kStoreSize = {"AT+CPMS?\r",
+                         "\r\n+CPMS: \"SM\",2,30,\"SM\",2,30,\"SM\",2,30\r\n\r\nOK\r\n"};
 const std::string kHelloHeader =
     "+CMGL: 1,\"REC UNREAD\",\"+491701112223\",,\"24/05/01,12:30:00+08\"\r\n";
 const std::string kWorldHeader = "+CMGL: 2,\"REC READ\",\"+4930123\",,\"99/12/31,23:59:59-04\"\r\n";
@@ -64,6 +67,20 @@ const ListingCase kTextCases[] = {
      {{1, 0, "+491701112223", "Hello"}}},
     {"no_records", kOk, {}},
     {"error", "\r\n+CMS ERROR: 302\r\n", {}},
+    // The line after a header is text, whatever it says; of the "OK" lines after it only the
+    // last one ends the listing.
+    {"text_is_the_line_ok",
+     "\r\n" + kHelloHeader + "OK\r\n" + kWorldHeader + "World\r\n" + kOk,
+     {{1, 0, "+491701112223", "OK"}, {2, 1, "+4930123", "World"}}},
+    {"last_text_is_the_line_ok",
+     "\r\n" + kHelloHeader + "Hello\r\n" + kWorldHeader + "OK\r\n" + kOk,
+     {{1, 0, "+491701112223", "Hello"}, {2, 1, "+4930123", "OK"}}},
+    {"ok_lines_inside_texts",
+     "\r\n" + kHelloHeader + "Is it\r\nOK\r\nfor you\r\n" + kWorldHeader + "Sure\r\nOK\r\n" + kOk,
+     {{1, 0, "+491701112223", "Is it\r\nOK\r\nfor you"}, {2, 1, "+4930123", "Sure\r\nOK"}}},
+    {"error_line_as_text",
+     "\r\n" + kHelloHeader + "+CMS ERROR: 1\r\n" + kOk,
+     {{1, 0, "+491701112223", "+CMS ERROR: 1"}}},
 };
 
 class TextListing : public ScriptedDeviceTest,
@@ -84,15 +101,19 @@ void ExpectListed(const CGsmDevice& device, const std::vector<Listed>& expected)
     }
 }
 
+// Nothing of the listing is left over for the command after it either.
 TEST_P(TextListing, GivesEveryRecordWithItsOwnText) {
     const auto& [c, pace] = GetParam();
     int count = -1;
-    Dialogue({{"AT+CMGF=1\r", kOk}, {kList, c.answer}}, pace, [&] {
+    int32_t storeSize = -1;
+    Dialogue({{"AT+CMGF=1\r", kOk}, kStoreSize, {kList, c.answer}, kStoreSize}, pace, [&] {
         ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
         count = device_.ListMessages();
+        storeSize = device_.GetStoreSize();
     });
     EXPECT_EQ(count, static_cast<int>(c.expected.size()));
     ExpectListed(device_, c.expected);
+    EXPECT_EQ(storeSize, 30);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TextListing, InBothPaces(kTextCases), PacedCaseName());
@@ -105,19 +126,6 @@ DateTimeFields FieldsOf(const OleDate& date) {
     return fields;
 }
 
-// A line "OK" inside a text is text: only the last one ends the listing. (The wait for the
-// answer ends at the first such line, so this holds when the listing arrives at once.)
-TEST_F(Listing, LineOkInsideATextStaysText) {
-    std::string answer = "\r\n" + kHelloHeader + "Is it\r\nOK\r\nfor you\r\n" + kWorldHeader +
-                         "Sure\r\nOK\r\n" + kOk;
-    Dialogue({{"AT+CMGF=1\r", kOk}, {kList, answer}}, Pace::Whole, [&] {
-        ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
-        ASSERT_EQ(device_.ListMessages(), 2);
-    });
-    ExpectListed(device_, {{1, 0, "+491701112223", "Is it\r\nOK\r\nfor you"},
-                           {2, 1, "+4930123", "Sure\r\nOK"}});
-}
-
 TEST_F(Listing, TextTimeStampsAndTheirYears) {
     std::string answer = "\r\n";
     const char* stamps[] = {"99/12/31,23:59:59-04", "00/01/02,03:04:05+00", "98/06/15,08:00:00+12",
@@ -127,7 +135,7 @@ TEST_F(Listing, TextTimeStampsAndTheirYears) {
                   "\"\r\nT\r\n";
     }
     OleDate before = OleDate::Now();
-    Dialogue({{"AT+CMGF=1\r", kOk}, {kList, answer + kOk}}, Pace::Whole, [&] {
+    Dialogue({{"AT+CMGF=1\r", kOk}, kStoreSize, {kList, answer + kOk}}, Pace::Whole, [&] {
         ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
         ASSERT_EQ(device_.ListMessages(), 5);
     });
@@ -148,7 +156,9 @@ TEST_F(Listing, TextTimeStampsAndTheirYears) {
 
 TEST_F(Listing, RecordWithoutTimeStampGetsTheTimeOfListing) {
     OleDate before = OleDate::Now();
-    Dialogue({{"AT+CMGF=1\r", kOk}, {kList, "\r\n+CMGL: 1,\"REC READ\",\"+49\",,\r\nT\r\n" + kOk}},
+    Dialogue({{"AT+CMGF=1\r", kOk},
+              kStoreSize,
+              {kList, "\r\n+CMGL: 1,\"REC READ\",\"+49\",,\r\nT\r\n" + kOk}},
              Pace::Whole, [&] {
                  ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
                  ASSERT_EQ(device_.ListMessages(), 1);
@@ -164,6 +174,7 @@ TEST_F(Listing, RecordWithoutTimeStampGetsTheTimeOfListing) {
 TEST_F(Listing, HexTextsAreDecodedFromTheGsmAlphabet) {
     Dialogue({{"AT+CMGF=1\r", kOk},
               {"AT+CSCS=\"HEX\"\r", kOk},
+              kStoreSize,
               {kList, "\r\n" + kHelloHeader + "48656C6C6F00\r\n\r\n" + kWorldHeader +
                           "576F726C64\r\n" + kOk}},
              Pace::Whole, [&] {
@@ -178,13 +189,32 @@ TEST_F(Listing, HexTextsAreDecodedFromTheGsmAlphabet) {
 // The listing is read as far as it came: the record cut off by the time-out is left out.
 TEST_F(Listing, CutOffListingKeepsTheCompleteRecords) {
     registry_.SetTiming("List Timeout", 300);
-    Dialogue(
-        {{"AT+CMGF=1\r", kOk}, {kList, "\r\n" + kHelloHeader + "Hello\r\n" + kWorldHeader + "Wor"}},
-        Pace::Whole, [&] {
-            ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
-            EXPECT_EQ(device_.ListMessages(), 1);
-        });
+    Dialogue({{"AT+CMGF=1\r", kOk},
+              kStoreSize,
+              {kList, "\r\n" + kHelloHeader + "Hello\r\n" + kWorldHeader + "Wor"}},
+             Pace::Whole, [&] {
+                 ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
+                 EXPECT_EQ(device_.ListMessages(), 1);
+             });
     EXPECT_EQ(device_.MessageList()[0].text, "Hello");
+}
+
+// A listing takes as long as records keep coming, but no longer than the store's size allows.
+TEST_F(Listing, ListingThatNeverEndsIsBoundedByTheStoreSize) {
+    registry_.SetTiming("List Timeout", 300);
+    registry_.SetTiming("List Time Per Place", 100);
+    const Step storeOfThree = {"AT+CPMS?\r", "\r\n+CPMS: \"SM\",1,3,\"SM\",1,3\r\n" + kOk};
+    std::string endless = "\r\n" + kHelloHeader + std::string(4000, 'x');
+    std::chrono::milliseconds took{0};
+    Dialogue({{"AT+CMGF=1\r", kOk}, storeOfThree, {kList, endless}}, Pace::ByteByByte, [&] {
+        ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(device_.ListMessages(), 0);
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+    });
+    EXPECT_GE(took.count(), 600);
+    EXPECT_LT(took.count(), 1800);
 }
 
 // DELIVERs with an SMSC part; the second is 8-bit data from a national number.
@@ -204,7 +234,7 @@ TEST_F(Listing, PduRecordsThatDoNotDecodeArePassedOver) {
                          kStatusReport + "\r\n+CMGL: 3,0,,2\r\n" + kReserved +
                          "\r\n+CMGL: 4,0,,20\r\n" + kDeliverEightBit + "\r\n" + kOk;
     for (Pace pace : {Pace::Whole, Pace::ByteByByte}) {
-        Dialogue({{"AT+CMGF=0\r", kOk}, {"AT+CMGL=4\r", answer}}, pace, [&] {
+        Dialogue({{"AT+CMGF=0\r", kOk}, kStoreSize, {"AT+CMGL=4\r", answer}}, pace, [&] {
             ASSERT_EQ(device_.SetMessageFormat(kFormatPdu), 1);
             ASSERT_EQ(device_.ListMessages(), 2) << PaceName(pace);
         });
@@ -230,7 +260,7 @@ TEST_F(Listing, PduRecordsThatDoNotDecodeArePassedOver) {
 TEST_F(Listing, PduRecordListedTwiceIsKeptOnce) {
     std::string answer = "\r\n+CMGL: 1,0,,32\r\n" + kDeliver + "\r\n+CMGL: 1,1,,20\r\n" +
                          kDeliverEightBit + "\r\n" + kOk;
-    Dialogue({{"AT+CMGF=0\r", kOk}, {"AT+CMGL=4\r", answer}}, Pace::Whole, [&] {
+    Dialogue({{"AT+CMGF=0\r", kOk}, kStoreSize, {"AT+CMGL=4\r", answer}}, Pace::Whole, [&] {
         ASSERT_EQ(device_.SetMessageFormat(kFormatPdu), 1);
         EXPECT_EQ(device_.ListMessages(), 1);
     });
@@ -243,6 +273,7 @@ TEST_F(Listing, PduWithoutServiceCentrePartForListedModels) {
     Dialogue({{"AT\r", kOk},
               {"AT+CGMM\r", "\r\nRS-100\r\n" + kOk},
               {"AT+CMGF=0\r", kOk},
+              kStoreSize,
               {"AT+CMGL=4\r", "\r\n+CMGL: 1,0,,32\r\n" + kDeliver.substr(16) + "\r\n" + kOk}},
              Pace::Whole, [&] {
                  ASSERT_EQ(device_.ApplyModelQuirks(), 1);

@@ -58,6 +58,81 @@ INSTANTIATE_TEST_SUITE_P(Answers, SendAnswer, InBothPaces(kSendCases), PacedCase
 
 using Send = ScriptedDeviceTest;
 
+// A device with its echo on repeats the command and then the message, showing a prompt after
+// every line of a text; what it answers comes after that, and nothing in the message counts.
+struct EchoedCase {
+    const char* name;
+    std::string text;  // sent in text mode
+    std::string echo;  // of the text, as the device repeats it
+    std::string answer;
+    int result;
+    int32_t reference;
+    int32_t errorCode;
+};
+
+void PrintTo(const EchoedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const EchoedCase kEchoedCases[] = {
+    {"ok_line_in_a_refused_text", "Fine\r\nOK\r\nthanks", "Fine\r\n> \nOK\r\n> \nthanks",
+     "\r\n+CMS ERROR: 500\r\n", 0, -1, 500},
+    {"reference_and_ok_in_a_refused_text", "x\r\n+CMGS: 99\r\n\r\nOK",
+     "x\r\n> \n+CMGS: 99\r\n> \n\r\n> \nOK", "\r\n+CMS ERROR: 38\r\n", 0, -1, 38},
+    {"error_line_in_a_sent_text", "x\r\n+CMS ERROR: 1", "x\r\n> \n+CMS ERROR: 1",
+     "\r\n+CMGS: 4\r\n" + kOk, 1, 4, -1},
+    {"plain_text", "Hi", "Hi", "\r\n+CMGS: 5\r\n" + kOk, 1, 5, -1},
+    {"no_answer_after_an_ok_line", "Fine\r\nOK\r\n", "Fine\r\n> \nOK\r\n> \n", "", 0, 0, -1},
+};
+
+class EchoedSend : public ScriptedDeviceTest,
+                   public ::testing::WithParamInterface<std::tuple<EchoedCase, Pace>> {};
+
+TEST_P(EchoedSend, AnswerComesAfterTheEchoOfTheText) {
+    const auto& [c, pace] = GetParam();
+    int32_t reference = -99;
+    int32_t errorCode = -99;
+    int result = -1;
+    const std::string command = "AT+CMGS=\"+123\"\r";
+    Dialogue(
+        {{"AT+CMGF=1\r", kOk}, {command, command + kPrompt}, {c.text + kCtrlZ, c.echo + c.answer}},
+        pace, [&] {
+            ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
+            result = device_.SendMessage("+123", c.text, &reference, &errorCode);
+        });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(reference, c.reference);
+    EXPECT_EQ(errorCode, c.errorCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EchoedSend, InBothPaces(kEchoedCases), PacedCaseName());
+
+TEST_F(Send, EchoedPduIsPassedOver) {
+    int32_t reference = -99;
+    Dialogue({{"AT+CMGF=0\r", kOk},
+              {"AT+CMGS=12\r", "AT+CMGS=12\r" + kPrompt},
+              {"00" + kTpdu + kCtrlZ, "00" + kTpdu + "\r\n+CMGS: 9\r\n" + kOk}},
+             Pace::ByteByByte, [&] {
+                 ASSERT_EQ(device_.SetMessageFormat(kFormatPdu), 1);
+                 EXPECT_EQ(device_.SendMessage("+123", "Hi", &reference), 1);
+             });
+    EXPECT_EQ(reference, 9);
+}
+
+// An error answer to the command ends the wait for the prompt at once.
+TEST_F(Send, RefusedCommandIsCancelledAtOnce) {
+    registry_.SetTiming("Prompt Timeout", 20000);
+    int32_t errorCode = -99;
+    Dialogue({{"AT+CMGF=0\r", kOk}, {"AT+CMGS=12\r", "\r\n+CMS ERROR: 304\r\n"}, {"\x1b", ""}},
+             Pace::Whole, [&] {
+                 ASSERT_EQ(device_.SetMessageFormat(kFormatPdu), 1);
+                 auto start = std::chrono::steady_clock::now();
+                 EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, &errorCode), 0);
+                 EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+             });
+    EXPECT_EQ(errorCode, -1);
+}
+
 TEST_F(Send, WithoutPromptCancelsWithEscapeAndSendsNoMessage) {
     int32_t reference = -99;
     int32_t errorCode = -99;

@@ -33,6 +33,9 @@ const EndCase kEndsAtOnce[] = {
     {"prompt", "AT+CMGS=23\r\r\n> ", ">"},
     {"send_result", "\r\n+CMGS: 17\r\n", "+CMGS:"},
     {"cms_error_when_expected", "\r\n+CMS ERROR: 500\r\n", "+CMS ERROR:"},
+    {"cms_error", "AT+CPMS?\r\r\n+CMS ERROR: 500\r\n", ""},
+    {"cme_error", "AT+CPIN?\r\r\n+CME ERROR: 10\r\n", ""},
+    {"cme_error_in_words", "\r\n+CME ERROR: SIM PIN required\r\n", ""},
 };
 
 class ReadEndsAtOnce : public Transaction, public ::testing::WithParamInterface<EndCase> {};
@@ -51,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadEndsAtOnce, ::testing::ValuesIn(kEndsAtOnce)
 
 const EndCase kRunsToTimeOut[] = {
     {"ok_without_leading_line_end", "OK\r\n", ""},
-    {"cms_error_not_expected", "\r\n+CMS ERROR: 500\r\n", ""},
+    {"cms_error_line_without_its_cr", "\r\n+CMS ERROR: 500", ""},
     {"prompt_not_expected", "\r\n> ", ""},
     {"no_line_end_ever", "garbage without any line end", ""},
     {"expected_text_never_comes", "\r\n+CMGS", "+CMGS:"},
@@ -93,6 +96,28 @@ TEST_F(Transaction, WriteDiscardsWhatCameBetweenTransactions) {
     ASSERT_TRUE(pty_.Send("\r\n+CSQ: 21,99\r\n\r\nOK\r\n"));
     EXPECT_EQ(port_.Read(5000, ""), "\r\n+CSQ: 21,99\r\n\r\nOK\r\n");
     EXPECT_EQ(port_.Read(9, ""), "") << "Read empties the buffer";
+}
+
+// The rest of an answer that came too late is let in and thrown away by the next command, so
+// the next Read never takes it for the answer to its own command.
+TEST_F(Transaction, LateRestOfAnAnswerIsNotTakenForTheNextOne) {
+    const std::string storeSize = "\r\n+CPMS: \"SM\",1,30,\"SM\",1,30,\"SM\",1,30\r\n\r\nOK\r\n";
+    WriteCommand("AT+CMGL=4\r");
+    std::thread device([&] {
+        pty_.Send("\r\n+CMGL: 1,0,,23\r\n");
+        for (int piece = 0; piece < 20; ++piece) {
+            std::this_thread::sleep_for(25ms);
+            pty_.Send("0791947101670000");
+        }
+        pty_.Send("\r\n\r\nOK\r\n");
+        if (pty_.ReceiveUntil("AT+CPMS?\r").find("AT+CPMS?\r") != std::string::npos) {
+            pty_.Send(storeSize);
+        }
+    });
+    EXPECT_EQ(port_.Read(100, "").find("OK"), std::string::npos) << "the listing is cut off";
+    ASSERT_EQ(port_.Write("AT+CPMS?\r"), 1);
+    EXPECT_EQ(port_.Read(5000, ""), storeSize);
+    device.join();
 }
 
 TEST_F(Transaction, NulBytesAreDroppedFromBufferAndChunks) {
