@@ -147,8 +147,12 @@ int32_t COutbox::WaitingCount() {
 }
 
 void COutbox::Start() {
-    if (Resume()) {
+    if (Stopped()) {
+        // Set before the thread can see the spooler running, so its first wait is not the
+        // one a pass before the last stop left.
         wakeUpSeconds_ = 0;  // a pass follows at once
+    }
+    if (Resume()) {
         thread_.Wake();
     }
 }

@@ -229,8 +229,12 @@ TEST_F(Outbox, EndingTheThreadStopsTheSpoolerAndKeepsTheQueue) {
     outbox_.EndThread();
     EXPECT_TRUE(outbox_.Stopped());
     EXPECT_EQ(outbox_.WaitingCount(), 1);
+    const int waits = clock_.TimedWaits();
     ASSERT_TRUE(outbox_.CreateThread());  // a new start of the component
     outbox_.Start();
+    // Advancing before the new thread has begun its wait would move that wait's end as well.
+    ASSERT_TRUE(clock_.AwaitTimedWait(3600000ms, waits) ||
+                clock_.AwaitTimedWait(3599000ms, waits));
     clock_.Advance(3600s);
     EXPECT_TRUE(spooler_.WaitForSent(1));
 }
