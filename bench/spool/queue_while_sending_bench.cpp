@@ -6,34 +6,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "counting_spooler.h"
 #include "sim_process.h"
-#include "spool/outbox_entry.h"
-#include "spool/spooler_base.h"
 #include "temp_registry.h"
 
 namespace revovu {
 namespace {
-
-class ReportCountingSpooler : public CSpoolerBase {
-  public:
-    ~ReportCountingSpooler() override {
-        outbox().EndThread();
-        ports().RemoveAllPorts(kAnyState);
-    }
-    int32_t OnMessageSent(COutboxEntry*) override {
-        ++reported_;
-        return 0;
-    }
-    int64_t reported() const { return reported_.load(); }
-
-  private:
-    std::atomic<int64_t> reported_{0};
-};
 
 bool AwaitSubmission(const test::SimProcess& sim) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -54,14 +36,11 @@ void BM_QueueWhileTheOutboxSends(benchmark::State& state) {
     registry.SetTiming("DTR Settle", 0);
     registry.SetTiming("Disconnect Settle", 0);
     test::SimProcess sim;
-    ReportCountingSpooler spooler;
-    if (spooler.ports().AddPort(sim.port(), true, false, false) != 1 ||
-        spooler.ports().Reinitialize(sim.port(), true) != 1) {
+    CountingSpooler spooler;
+    if (!spooler.StartOnPort(sim.port())) {
         state.SkipWithError("the sim's port did not come up");
         return;
     }
-    spooler.outbox().CreateThread();
-    spooler.outbox().Start();
     COutboxEntry sending;
     sending.destination = "+4917099";
     sending.portName = sim.port();

@@ -8,51 +8,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <fstream>
-#include <mutex>
 #include <string>
 
+#include "counting_spooler.h"
 #include "sim_process.h"
-#include "spool/outbox_entry.h"
-#include "spool/spooler_base.h"
 #include "temp_registry.h"
 
 namespace revovu {
 namespace {
 
 constexpr double kLineBytesPerSecond = 115200 / 10.0;  // 8 data bits, start and stop bit
-
-// Counts the outcomes and wakes the sender for each.
-class CountingSpooler : public CSpoolerBase {
-  public:
-    ~CountingSpooler() override {
-        outbox().EndThread();
-        ports().RemoveAllPorts(kAnyState);
-    }
-    int32_t OnMessageSent(COutboxEntry* entry) override {
-        std::lock_guard lock(mutex_);
-        ++reported_;
-        sent_ += entry->status == kEntrySent;
-        changed_.notify_all();
-        return 0;
-    }
-    bool WaitForReports(int64_t count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(30),
-                                 [&] { return reported_ >= count; });
-    }
-    int64_t sent() {
-        std::lock_guard lock(mutex_);
-        return sent_;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int64_t reported_ = 0;
-    int64_t sent_ = 0;
-};
 
 struct LineBytes {
     int64_t received = 0;
@@ -86,13 +52,10 @@ void SendOnePartMessages(benchmark::State& state, bool shortDelays) {
     }
     test::SimProcess sim({"--baud", "115200"});
     CountingSpooler spooler;
-    if (spooler.ports().AddPort(sim.port(), true, false, false) != 1 ||
-        spooler.ports().Reinitialize(sim.port(), true) != 1) {
+    if (!spooler.StartOnPort(sim.port())) {
         state.SkipWithError("the sim's port did not come up");
         return;
     }
-    spooler.outbox().CreateThread();
-    spooler.outbox().Start();
 
     COutboxEntry entry;
     entry.destination = "+4917099";
