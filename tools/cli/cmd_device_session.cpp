@@ -20,13 +20,12 @@ void RunDeviceCommand(const std::function<void()>& body) {
     }
 }
 
-namespace {
-
-// The message, followed by what failed in Linux terms when the line said.
 std::string WithLineFailure(const std::string& message, const CPort& port) {
     const std::string why = port.LastLineFailure().Text();
     return why.empty() ? message : message + ": " + why;
 }
+
+namespace {
 
 bool IsConfigured(const std::string& port) {
     return CPort::IsValidPortName(port) &&

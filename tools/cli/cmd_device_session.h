@@ -35,6 +35,10 @@ class DeviceFailure : public std::runtime_error {
 // port has been closed.
 void RunDeviceCommand(const std::function<void()>& body);
 
+// The message, followed by what failed in Linux terms (the call and its error) when the
+// line's last open or setting failed.
+std::string WithLineFailure(const std::string& message, const CPort& port);
+
 // Opens the line and checks that the device answers. A port configured in the registry brings
 // its line settings, init lines, service centre and stored PIN.
 std::unique_ptr<CPort> OpenDevice(const DeviceOptions& options);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "cmd_device_session.h"
 #include "command.h"
 #include "device/port.h"
 #include "platform/host_text.h"
@@ -212,7 +213,7 @@ void Add(const AddOptions& o) {
     port.SetQueryPin(o.queryPin);
     if (!o.noTest) {
         if (!port.Connect()) {
-            Fail(Entry(kCannotConnect, o.port));
+            Fail(WithLineFailure(Entry(kCannotConnect, o.port), port));
         }
         if (!port.Probe()) {
             Fail(Entry(kNotUsable, o.port));

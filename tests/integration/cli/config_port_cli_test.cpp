@@ -141,6 +141,7 @@ TEST_F(PortCommand, FailedDeviceTestStoresNothing) {
     };
     const FailCase cases[] = {
         {"no_line", {}, false, "Unable to connect to the port"},
+        {"no_line_says_why", {}, false, "No such file or directory"},
         {"silent_device", {"--delay", "2000"}, true, "is not usable"},
     };
     registry_.SetTiming("Command Timeout", 300);  // the silent device's answers come too late
