@@ -1,8 +1,9 @@
 // Any message record a host can pass: EntryFromRecord gives an entry or one of the documented
 // refusals, for the refusal's cause; an accepted entry carries the record's text whole, a
-// completed destination, a send time not before now and a text that fits a service without
-// splitting, and the record built again from it is accepted as the same entry. Destination
-// completion and send-time reading on the same fields, the time written back as it was read.
+// completed destination without the separators a person types, a send time not before now and a
+// text that fits a service without splitting, and the record built again from it is accepted as the
+// same entry. Destination completion and send-time reading on the same fields, the time written
+// back as it was read.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "core/submission.h"
+#include "device/at_parse.h"
 #include "fuzz_require.h"
 #include "revovu/revovu.h"
 #include "temp_registry.h"
@@ -73,6 +75,11 @@ Fields Split(std::string_view record) {
 }
 
 // Two semicolons go, a "+" comes with a country code; without a semicolon nothing changes.
+// The number an accepted destination is sent to; empty for one that is no number.
+std::string Dialled(std::string_view destination) {
+    return revovu::at::TypedNumber(revovu::CompleteDestination(destination), true).value_or("");
+}
+
 void CheckDestination(std::string_view destination) {
     const std::string completed = revovu::CompleteDestination(destination);
     const size_t first = destination.find(';');
@@ -111,10 +118,10 @@ void CheckAccepted(const Fields& fields, const SubmittedEntry& submitted, int32_
     Require(Services().Find(entry.serviceName, service));
     Require(entry.text == fields.text && entry.messageId == messageId &&
             entry.workstation == "desk");
-    Require(!entry.destination.empty() &&
-            entry.destination == revovu::CompleteDestination(fields.destination));
+    Require(!entry.destination.empty() && entry.destination == Dialled(fields.destination));
     Require(entry.sendTime.valid() && entry.sendTime.value() >= now.value());
-    Require(entry.portName == service.port && entry.smsc == service.smsc);
+    Require(entry.portName == service.port &&
+            entry.smsc == revovu::at::CleanedNumber(service.smsc));
     const size_t room = (entry.options & revovu::kOptionHex) ? 280 : 160;
     Require(service.splitting || entry.text.size() <= room);
 
@@ -143,8 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckAccepted(fields, submitted, messageId, now);
             break;
         case REVOVU_MALFORMED:
-            Require(record.empty() || !fields.complete ||
-                    revovu::CompleteDestination(fields.destination).empty());
+            Require(record.empty() || !fields.complete || Dialled(fields.destination).empty());
             break;
         case REVOVU_NO_SUCH_SERVICE:
             Require(fields.complete &&
