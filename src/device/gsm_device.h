@@ -99,6 +99,8 @@ class CGsmDevice : public CSerialPort {
     int DeleteMessage(int32_t index);
     int32_t GetStoreSize();  // places of the first store, -1 on failure
     int ListMessages();      // records in the message list afterwards; asks the size first
+    // The store size the last ListMessages read before listing (-1 when it could not).
+    int32_t ListedStoreSize() const { return listedStoreSize_; }
     const StoredMessage* FindStoredMessage(int32_t index) const;  // null when not listed
     int SetNewMessageCallback(NewMessageCallback callback);       // always 1
 
@@ -208,6 +210,7 @@ class CGsmDevice : public CSerialPort {
     std::string deviceSmsc_;
     bool smscOnlyNamed_ = false;  // deviceSmsc_ was named in PDUs, never set in the device
     std::vector<StoredMessage> messageList_;
+    int32_t listedStoreSize_ = -1;
 
     // Read on the reader thread while a transaction may change them.
     mutable std::mutex sharedMutex_;

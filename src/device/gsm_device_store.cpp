@@ -129,7 +129,8 @@ int CGsmDevice::ListMessages() {
         return 0;
     }
     // Asked first: the store's size bounds how long the listing may take.
-    const ReadTime time = ListingTime(GetStoreSize());
+    listedStoreSize_ = GetStoreSize();
+    const ReadTime time = ListingTime(listedStoreSize_);
     if (messageFormat_ == kFormatText) {
         ListTextMessages(time);
     } else {

@@ -16,10 +16,11 @@ namespace {
 // Every message at an index the listing gives, in ascending index, the first record of an
 // index only. Devices number their stores from 0 or from 1, so the listing, not the store
 // size, says which indexes there are; walking it also keeps a store size the device
-// misreports from making the poll run for ever.
+// misreports from making the poll run for ever. The store size is the one the listing read
+// just before it.
 std::vector<StoredMessage> ReadStore(CPort& port) {
     if ((port.GetState() & kPortUnusable) != 0 || port.ListMessages() == 0 ||
-        port.GetStoreSize() < 1) {
+        port.ListedStoreSize() < 1) {
         return {};
     }
     std::vector<StoredMessage> stored;

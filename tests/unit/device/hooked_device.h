@@ -2,6 +2,7 @@
 // timings device tests run with.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,15 @@ class HookedDevice : public CGsmDevice {
     std::string cpinNoQuoteList;
     std::string initText;
     std::vector<bool> states;  // every MarkPortState, in order
+    // Bytes handed to OnReceive and handled (indications delivered) so far.
+    std::atomic<size_t> handledBytes{0};
 
   protected:
+    void OnReceive(std::string chunk) override {
+        const size_t size = chunk.size();
+        CGsmDevice::OnReceive(std::move(chunk));
+        handledBytes += size;
+    }
     std::string ModelList(int which) override {
         return which == kModelsPduNoSmsc ? pduNoSmscList : cpinNoQuoteList;
     }

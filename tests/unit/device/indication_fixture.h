@@ -17,8 +17,13 @@ class Indication : public ScriptedDeviceTest {
         ScriptedDeviceTest::SetUp();
         device_.SetNewMessageCallback(inbox_.Callback());
     }
-    // Lets the reader thread take what was pushed as a chunk of its own.
-    static void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(15)); }
+    // Waits until the device has handled every byte pushed so far (up to 5 s), so that what
+    // the inbox holds then is all those bytes give.
+    void Settle() {
+        for (int i = 0; i < 5000 && device_.handledBytes.load() < script_.Sent(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 
     Inbox inbox_;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -77,6 +78,8 @@ class ScriptedDevice {
         std::lock_guard lock(mutex_);
         return missing_;
     }
+    // Bytes sent to the host so far, answers and pushed ones.
+    size_t Sent() const { return sent_.load(); }
     // What the host wrote after the script's last command, until quiet for the time given.
     std::string Drain(std::chrono::milliseconds quiet = std::chrono::milliseconds(200)) {
         Finish();
@@ -104,6 +107,7 @@ class ScriptedDevice {
     }
 
     void SendPaced(const std::string& bytes, Pace pace) {
+        sent_ += bytes.size();
         if (pace == Pace::Whole) {
             pty_.Send(bytes);
             return;
@@ -119,6 +123,7 @@ class ScriptedDevice {
     std::mutex mutex_;
     std::string received_;
     std::string missing_;
+    std::atomic<size_t> sent_{0};
 };
 
 class ScriptedDeviceTest : public ::testing::Test {
