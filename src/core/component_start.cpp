@@ -24,11 +24,22 @@ constexpr unsigned kEnterPukPrompt = 142;
 constexpr unsigned kNoDevices = 144;
 constexpr unsigned kWrongPin = 145;
 constexpr unsigned kWrongPuk = 146;
+constexpr unsigned kStoredPinRefusedText = 153;
 
 constexpr int32_t kComponentStatus = 2;
 
 void ShowError(unsigned entry) {
     ui::CurrentToolkit()->MessageBox(LoadString(entry), ui::Buttons::Ok, ui::Icon::Error);
+}
+
+// True when the SIM took the stored PIN. The host hears of one it refused, now or at an earlier
+// start, since the port then waits for a typed PIN.
+bool EnterStoredPin(CComponent& component, const std::string& portName) {
+    const int result = component.ports().EnterStoredPin(portName);
+    if (result == kStoredPinRefused) {
+        component.OnInfo(kComponentStatus, FormatEntry(kStoredPinRefusedText, portName), "");
+    }
+    return result == kStoredPinAccepted;
 }
 
 }  // namespace
@@ -128,7 +139,7 @@ bool CComponent::UnlockSim(const std::string& portName, bool askOnError) {
             case kPinSimPin: {
                 if (firstTry) {
                     firstTry = false;
-                    if (ports().EnterStoredPin(portName) != 0) {
+                    if (EnterStoredPin(*this, portName)) {
                         return true;
                     }
                 }

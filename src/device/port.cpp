@@ -26,18 +26,37 @@ int CPort::ClosePort() {
     return SaveSettings();
 }
 
-// An empty PIN can only be refused, and a refused PIN costs the SIM one of its tries.
+// An empty PIN can only be refused. Every refused PIN costs the SIM one of its tries, and a few
+// block it: a stored PIN the SIM refused once is not sent again until a person types a PIN.
 int CPort::EnterStoredPin() {
     if (!savePin_ || pin_.empty()) {
-        return 0;
+        return kNoStoredPin;
     }
-    return EnterPin(pin_);
+    if (pinRefused_) {
+        LogPinNote("the SIM refused the stored PIN before; it waits for a typed PIN");
+        return kStoredPinRefused;
+    }
+    if (EnterPin(pin_)) {
+        return kStoredPinAccepted;
+    }
+    StorePinRefused(true);
+    LogPinNote("the SIM refused the stored PIN; it is not entered again until a PIN is typed");
+    return kStoredPinRefused;
 }
 
 int CPort::SetPin(bool save, std::string pin) {
     savePin_ = save ? 1 : 0;
     pin_ = std::move(pin);
+    pinRefused_ = 0;
     return SaveSettings();
+}
+
+bool CPort::ForgetPinRefusal() {
+    return StorePinRefused(false);
+}
+
+void CPort::LogPinNote(std::string_view text) {
+    LogCom("EnterStoredPin(" + GetPortName() + "): " + std::string(text) + "\n");
 }
 
 }  // namespace revovu

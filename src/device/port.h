@@ -19,6 +19,13 @@ inline constexpr int32_t kPortReady = 1;   // a successful Initialize or probe
 inline constexpr int32_t kPortMarked = 2;  // marked by the port list operations
 inline constexpr int32_t kPortFailed = 4;  // the device did not answer or failed to initialise
 
+// Results of EnterStoredPin.
+inline constexpr int kStoredPinAccepted = 1;
+inline constexpr int kNoStoredPin = 0;  // none stored, or not to be saved: nothing sent
+// The SIM did not take it, now or at an earlier start: it is not sent again until a person
+// types a PIN, so a wrong stored PIN never uses up the SIM's tries on its own.
+inline constexpr int kStoredPinRefused = -1;
+
 class CPort : public CGsmDevice {
   public:
     CPort() = default;
@@ -48,11 +55,17 @@ class CPort : public CGsmDevice {
     static int StorePortNames(const std::vector<std::string>& names);
     // Disconnects, then saves; the result of SaveSettings.
     int ClosePort();
-    // The stored PIN, entered when "Save PIN" is set and a PIN is stored; else 0 and nothing
-    // is sent.
+    // The stored PIN, entered when "Save PIN" is set, a PIN is stored and the SIM has not
+    // refused it before: kStoredPinAccepted, or kStoredPinRefused (the refusal is then kept in
+    // "PIN Refused"). kNoStoredPin, and nothing sent, without a PIN to enter.
     int EnterStoredPin();
-    // Keeps both, then saves; the result of SaveSettings.
+    // A PIN a person gave: keeps both, forgets any refusal, then saves; the result of
+    // SaveSettings.
     int SetPin(bool save, std::string pin);
+    // A PIN a person typed was taken by the SIM: the stored one may be tried again. Writes
+    // only "PIN Refused", and only to a key that exists; false when it cannot be written.
+    bool ForgetPinRefusal();
+    bool GetPinRefused() const { return pinRefused_ != 0; }
 
     // kModelsPduNoSmsc or kModelsCpinNoQuote from "\Modem Configs"; empty when the key cannot
     // be opened or the value is missing.
@@ -80,6 +93,10 @@ class CPort : public CGsmDevice {
     std::string KeyPath() const;
     void ReadValues(const reg::Key& key);
     bool WriteValues(const reg::Key& key, const std::string& storedPin) const;
+    // Keeps the refusal mark in memory and in the port's key (when it exists).
+    bool StorePinRefused(bool refused);
+    // A line of the COM log about the stored PIN (never the PIN itself).
+    void LogPinNote(std::string_view text);
 
     std::atomic<int32_t> state_{kPortReady};
     std::string initText_;  // command lines separated by CR LF
@@ -87,6 +104,7 @@ class CPort : public CGsmDevice {
     int32_t savePin_ = 1;
     int32_t queryPin_ = 0;
     std::string pin_;
+    int32_t pinRefused_ = 0;  // the SIM refused pin_
 };
 
 }  // namespace revovu

@@ -93,6 +93,7 @@ void CPort::ReadValues(const reg::Key& key) {
     ReadText(key, "PIN", [this](std::string value) { pin_ = PinFromStoredValue(value); });
     ReadFlag(key, "Save PIN", savePin_);
     ReadFlag(key, "Query PIN", queryPin_);
+    ReadFlag(key, "PIN Refused", pinRefused_);
     LineSettings line{GetBaudRate(), GetDataBits(), GetParity(), GetStopBits()};
     ReadFlag(key, "Baud Rate", line.baudRate);
     ReadFlag(key, "Data Bits", line.dataBits);
@@ -124,10 +125,21 @@ bool CPort::WriteValues(const reg::Key& key, const std::string& storedPin) const
            key.WriteString("Own Number", GetOwnNumber()) && key.WriteString("Init", initText_) &&
            key.WriteString("Modem", modem_) && key.WriteNumber("Save PIN", number(savePin_)) &&
            key.WriteString("PIN", storedPin) && key.WriteNumber("Query PIN", number(queryPin_)) &&
+           key.WriteNumber("PIN Refused", number(pinRefused_)) &&
            key.WriteNumber("Baud Rate", number(GetBaudRate())) &&
            key.WriteNumber("Data Bits", number(GetDataBits())) &&
            key.WriteNumber("Parity", number(GetParity())) &&
            key.WriteNumber("Stop Bits", number(GetStopBits()));
+}
+
+// Written alone: the other values may hold what a dialog changed but has not saved yet.
+bool CPort::StorePinRefused(bool refused) {
+    pinRefused_ = refused ? 1 : 0;
+    if (!IsValidPortName(GetPortName())) {
+        return false;
+    }
+    std::optional<reg::Key> key = reg::Key::Open(reg::Root::LocalMachine, KeyPath());
+    return key && key->WriteNumber("PIN Refused", static_cast<uint32_t>(pinRefused_));
 }
 
 int CPort::RegisterPortName(std::string_view name) {

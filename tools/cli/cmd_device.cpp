@@ -104,6 +104,11 @@ void EnterPin(const DeviceOptions& options) {
     if (!port->EnterPin(pin)) {
         throw DeviceFailure("the device refused the PIN");
     }
+    // A person typed it: a stored PIN the SIM refused may be tried again at the next start.
+    if (port->GetPinRefused() && !port->ForgetPinRefusal()) {
+        std::cerr << "revovu: warning: the stored PIN stays marked as refused: the registry did "
+                     "not take the change\n";
+    }
     std::cout << "PIN accepted\n";
 }
 

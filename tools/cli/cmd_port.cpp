@@ -115,28 +115,42 @@ std::string AskPin(const AddOptions& o) {
     return answer.pin;
 }
 
-// The PIN page: unlock the SIM if it asks; the PIN to store afterwards.
-void UnlockSim(CPort& port, const AddOptions& o, std::string& pinToStore) {
+// The PIN page: unlock the SIM if it asks; the PIN typed for it, to store afterwards.
+std::optional<std::string> UnlockSim(CPort& port, const AddOptions& o) {
     if (!o.queryPin) {
-        return;
+        return std::nullopt;
     }
     switch (port.GetPinState()) {
         case kPinUnknown:
             Fail(Entry(kPinCheckFailed, o.port));
         case kPinSimPin:
-        case kPinPhoneSimPin:
-            pinToStore = AskPin(o);
-            if (!port.EnterPin(pinToStore)) {
+        case kPinPhoneSimPin: {
+            std::string typed = AskPin(o);
+            if (!port.EnterPin(typed)) {
                 Fail(InternalToHost(LoadString(kWrongPin)));
             }
             std::this_thread::sleep_for(kAfterWizardPin.Duration());
-            return;
+            return typed;
+        }
         case kPinSimPuk:
         case kPinPhoneSimPuk:
             Fail("the SIM is blocked and wants its PUK: unblock it first");
         default:
-            return;
+            return std::nullopt;
     }
+}
+
+// Saves everything. Only a typed PIN replaces the stored one and lifts a refusal of it; a
+// stored PIN the SIM refused stays marked when the add asked for no PIN.
+bool SavePort(CPort& port, const AddOptions& o, const std::optional<std::string>& typedPin) {
+    if (o.forgetPin) {
+        return port.SetPin(false, std::string()) != 0;
+    }
+    if (typedPin) {
+        return port.SetPin(true, *typedPin) != 0;
+    }
+    port.SetSavePin(true);
+    return port.SaveSettings() != 0;
 }
 
 std::string InitText(const std::vector<std::string>& lines) {
@@ -209,7 +223,8 @@ void Add(const AddOptions& o) {
         port.SetModem(HostToInternal(o.modem));
     }
     // Nothing is stored before the device passed every test, so a failed add leaves no port.
-    std::string manufacturer, model, pin = port.GetPin();
+    std::string manufacturer, model;
+    std::optional<std::string> typedPin;
     port.SetQueryPin(o.queryPin);
     if (!o.noTest) {
         if (!port.Connect()) {
@@ -219,7 +234,7 @@ void Add(const AddOptions& o) {
             Fail(Entry(kNotUsable, o.port));
         }
         port.Initialize();
-        UnlockSim(port, o, pin);
+        typedPin = UnlockSim(port, o);
         if (!port.HasSignal()) {
             std::cerr << "revovu: warning: " << Entry(kNoSignal, o.port) << " (going on)\n";
         }
@@ -232,7 +247,7 @@ void Add(const AddOptions& o) {
     if (auto user = reg::Key::Create(reg::Root::LocalMachine, UserInitKeyPath(o.port))) {
         user->WriteString("Init", port.GetInitText());
     }
-    if (!port.SetPin(!o.forgetPin, o.forgetPin ? std::string() : pin)) {  // saves everything
+    if (!SavePort(port, o, typedPin)) {
         Fail("the registry did not take the port's settings");
     }
     port.Disconnect();

@@ -1,6 +1,9 @@
 // Start and stop seen from the C host: the component values read at start and written at stop,
 // the ports of "Ports", the reports of ports that did not come up, the active spoolers, and the
 // SIM PIN at bring-up.
+#include <algorithm>
+#include <fstream>
+
 #include "c_host_fixture.h"
 #include "device/port.h"
 
@@ -218,6 +221,44 @@ TEST_F(LifecycleOnSim, StoredPinAtBringUp) {
         EXPECT_EQ(CountOf(sim, "AT+CPIN?") > 0, c.queryPin);
         ForgetDevices();
     }
+}
+
+// Three starts with a wrong stored PIN would block a SIM that allows three tries: the first
+// start spends one and keeps the refusal, the next ones leave the port down without a try.
+TEST_F(LifecycleOnSim, AStoredPinTheSimRefusedCostsOneTryInThreeStarts) {
+    registry_.SetTiming("Command Timeout", 1000);
+    SimProcess& sim = StartSim({"--pin", "1234", "--pin-tries", "3"});
+    ConfigurePort(sim.port(), 1);
+    const std::string comLog = registry_.dir() + "/com.log";
+    SetString("Log-File", comLog);
+    CPort port(sim.port());
+    port.LoadSettings(false);
+    ASSERT_EQ(port.SetPin(true, "9999"), 1);
+
+    HostRun run = RunHost({"register", "init", "exit", "init", "exit", "init", "exit"});
+    ASSERT_EQ(run.exitCode(), 0) << run.output();
+    EXPECT_EQ(CountOf(sim, "AT+CPIN="), 1u);
+    EXPECT_GE(CountOf(sim, "AT+CPIN?"), 3u) << "every start asked";
+    const std::string refused = "The SIM Card in the device on port \"" + sim.port() +
+                                "\" did not accept the stored PIN. The stored PIN is not entered "
+                                "again until a PIN is typed.";
+    const std::vector<std::string> infos = ComponentInfos(run);
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), refused), 3) << run.output();
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), kNoDevices), 3) << run.output();
+    CPort after(sim.port());
+    ASSERT_EQ(after.LoadSettings(true), 1);
+    EXPECT_EQ(after.GetPinState(), kPinSimPin) << "two tries left, no PUK needed";
+    after.Disconnect();
+    uint32_t mark = 0;
+    EXPECT_TRUE(
+        reg::Key::Open(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + sim.port())
+            ->ReadNumber("PIN Refused", mark));
+    EXPECT_EQ(mark, 1u);
+    std::ifstream in(comLog);
+    const std::string log{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(log.find("AT+CPIN="), std::string::npos) << "the log was written";
+    EXPECT_EQ(log.find("9999"), std::string::npos) << log;
+    EXPECT_EQ(run.output().find("9999"), std::string::npos) << run.output();
 }
 
 }  // namespace

@@ -132,6 +132,30 @@ TEST_F(PortCommand, PinIsEnteredAndStoredProtected) {
     EXPECT_EQ(String(kComponentKey, "Ports"), sim.port() + "|") << "a failed add stores nothing";
 }
 
+// Adding the port again keeps a refusal of its stored PIN unless a PIN is typed on the way.
+TEST_F(PortCommand, OnlyATypedPinLiftsTheRefusalOfTheStoredPin) {
+    registry_.SetTiming("Command Timeout", 1000);
+    SimProcess& sim = StartSim({"--pin", "4321"});
+    ASSERT_EQ(Run({"port", "add", sim.port(), "--no-test"}).exitCode, 0);
+    CPort port(sim.port());
+    port.LoadSettings(false);
+    ASSERT_EQ(port.SetPin(true, "9999"), 1);
+    ASSERT_TRUE(reg::Key::Open(reg::Root::LocalMachine, PortKey(sim.port()))
+                    ->WriteNumber("PIN Refused", 1));
+
+    CliRun again = Run({"port", "add", sim.port(), "--no-test"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(Number(PortKey(sim.port()), "PIN Refused"), 1u);
+
+    CliRun typed = Run({"port", "add", sim.port(), "--query-pin", "--pin-stdin"}, "4321\n");
+    ASSERT_EQ(typed.exitCode, 0) << typed.err;
+    EXPECT_EQ(Number(PortKey(sim.port()), "PIN Refused"), 0u);
+    CPort loaded(sim.port());
+    loaded.LoadSettings(false);
+    EXPECT_EQ(loaded.GetPin(), "4321");
+    EXPECT_EQ(CountOf(sim, "AT+CPIN=\"9999\""), 0u);
+}
+
 TEST_F(PortCommand, FailedDeviceTestStoresNothing) {
     struct FailCase {
         const char* name;

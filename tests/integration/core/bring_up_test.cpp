@@ -89,6 +89,35 @@ TEST_F(BringUp, AWrongStoredPinIsTriedOnceThenTheUserIsAskedUntilRight) {
     EXPECT_EQ(again.GetPin(), "1234");
 }
 
+// After the SIM refused the stored PIN, the next start asks at once; the typed PIN is stored,
+// and a fresh SIM at the start after takes it without a dialog.
+TEST_F(BringUp, ATypedPinLiftsTheRefusalOfTheStoredOne) {
+    SimProcess sim({"--pin", "1234", "--pin-tries", "3"});
+    Configure(sim, "9999");
+    component_.SyncInit();  // refused, and the scripted user cancels
+    component_.SyncExit();
+    toolkit_->pins = {{true, "1234", true}};
+    component_.SyncInit();
+    EXPECT_EQ(StateOf(sim), 1);
+    component_.SyncExit();
+    const std::string prompt =
+        "pin: Enter the PIN of the SIM Card in the device on port \"" + sim.port() + "\".";
+    EXPECT_EQ(toolkit_->asked, (std::vector<std::string>{prompt, prompt}));
+    EXPECT_EQ(PinCommands(sim), (std::vector<std::string>{"AT+CPIN=\"9999\"", "AT+CPIN=\"1234\""}));
+    uint32_t mark = 99;
+    ASSERT_TRUE(
+        reg::Key::Open(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + sim.port())
+            ->ReadNumber("PIN Refused", mark));
+    EXPECT_EQ(mark, 0u);
+
+    sim.Replug();  // locked again
+    component_.SyncInit();
+    EXPECT_EQ(StateOf(sim), 1);
+    component_.SyncExit();
+    EXPECT_EQ(toolkit_->asked.size(), 2u) << "no dialog";
+    EXPECT_EQ(PinCommands(sim).back(), "AT+CPIN=\"1234\"");
+}
+
 TEST_F(BringUp, CancellingThePinDialogLeavesThePortNotBroughtUp) {
     SimProcess sim({"--pin", "1234"});
     Configure(sim, "");

@@ -291,5 +291,24 @@ TEST_F(LockedSim, EnterPinFromStdin) {
     EXPECT_EQ(log.find("1111"), std::string::npos);
 }
 
+// A PIN typed here for a configured port lifts the refusal of its stored PIN; a refused typed
+// PIN does not.
+TEST_F(LockedSim, AnAcceptedTypedPinLiftsTheRefusalOfTheStoredPin) {
+    auto key =
+        reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + sim_.port());
+    ASSERT_TRUE(key->WriteNumber("PIN Refused", 1));
+    auto refused = [&] {
+        uint32_t value = 99;
+        EXPECT_TRUE(key->ReadNumber("PIN Refused", value));
+        return value;
+    };
+    EXPECT_EQ(RunWithInput("1111\n", {"enter-pin"}).exitCode, 1);
+    EXPECT_EQ(refused(), 1u);
+    ProgramResult result = RunWithInput("4711\n", {"enter-pin"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output, "PIN accepted\n");
+    EXPECT_EQ(refused(), 0u);
+}
+
 }  // namespace
 }  // namespace revovu::test

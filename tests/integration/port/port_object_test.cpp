@@ -108,10 +108,67 @@ TEST_F(PortObject, NoStoredPinMeansNothingIsSent) {
     for (Case c : {Case{false, "4711"}, Case{true, ""}}) {
         ASSERT_EQ(port_.SetPin(c.save, c.pin), 1);
         size_t mark = Mark();
-        EXPECT_EQ(port_.EnterStoredPin(), 0) << c.save << " " << c.pin;
+        EXPECT_EQ(port_.EnterStoredPin(), kNoStoredPin) << c.save << " " << c.pin;
         EXPECT_EQ(CommandsSince(mark), Commands{"AT"}) << c.save << " " << c.pin;
     }
     EXPECT_EQ(port_.GetPinState(), kPinSimPin) << "no try was spent";
+}
+
+std::optional<uint32_t> PinRefusedValue(const std::string& port) {
+    uint32_t value = 0;
+    if (!PortKey(port)->ReadNumber("PIN Refused", value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The refusal outlives the port object: a port loaded at the next start sends nothing, and
+// only a PIN a person gave lifts the mark.
+TEST_F(PortObject, AStoredPinTheSimRefusedIsMarkedAndNeverSentAgain) {
+    ASSERT_EQ(port_.SetPin(true, "9999"), 1);
+    EXPECT_EQ(PinRefusedValue(sim_.port()), 0u);
+    EXPECT_EQ(port_.EnterStoredPin(), kStoredPinRefused);
+    EXPECT_TRUE(port_.GetPinRefused());
+    EXPECT_EQ(PinRefusedValue(sim_.port()), 1u);
+    EXPECT_NE(ComLog().find("EnterStoredPin(" + sim_.port() + "): the SIM refused the stored PIN"),
+              std::string::npos)
+        << ComLog();
+
+    ASSERT_EQ(port_.Disconnect(), 1);
+    CPort next(sim_.port());
+    ASSERT_EQ(next.LoadSettings(true), 1);
+    EXPECT_TRUE(next.GetPinRefused());
+    const size_t mark = Mark();
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_EQ(next.EnterStoredPin(), kStoredPinRefused);
+    }
+    EXPECT_EQ(sim_.Commands().size(), mark) << "nothing sent";
+    ASSERT_EQ(next.SaveSettings(), 1);
+    EXPECT_EQ(PinRefusedValue(sim_.port()), 1u) << "saving keeps the mark";
+
+    ASSERT_EQ(next.SetPin(true, "4711"), 1);
+    EXPECT_EQ(PinRefusedValue(sim_.port()), 0u);
+    EXPECT_EQ(next.EnterStoredPin(), kStoredPinAccepted);
+    EXPECT_EQ(ComLog().find("9999"), std::string::npos) << ComLog();
+    EXPECT_EQ(ComLog().find("4711"), std::string::npos) << ComLog();
+}
+
+TEST_F(PortObject, ForgettingTheRefusalWritesOnlyTheMark) {
+    ASSERT_EQ(port_.SetPin(true, "9999"), 1);
+    ASSERT_EQ(port_.EnterStoredPin(), kStoredPinRefused);
+    port_.SetModem("changed, not saved");
+    EXPECT_TRUE(port_.ForgetPinRefusal());
+    EXPECT_EQ(PinRefusedValue(sim_.port()), 0u);
+    CPort loaded(sim_.port());
+    ASSERT_EQ(loaded.LoadSettings(false), 1);
+    EXPECT_FALSE(loaded.GetPinRefused());
+    EXPECT_EQ(loaded.GetPin(), "9999");
+    EXPECT_EQ(loaded.GetModem(), "");
+
+    CPort unconfigured("/dev/revovu-no-such-port");
+    EXPECT_FALSE(unconfigured.ForgetPinRefusal()) << "no key is made for it";
+    EXPECT_FALSE(reg::Key::Open(reg::Root::LocalMachine,
+                                std::string(kComponentKey) + "\\/dev/revovu-no-such-port"));
 }
 
 TEST_F(PortObject, ClosingDisconnectsAndSaves) {

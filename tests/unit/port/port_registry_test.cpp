@@ -135,6 +135,7 @@ TEST_F(PortRegistry, SaveWritesEveryValueWithItsTypeAndRegistersThePort) {
         {"Save PIN", reg::DwordValue("Save PIN", 1)},
         {"PIN", reg::StringValue("PIN", "")},
         {"Query PIN", reg::DwordValue("Query PIN", 1)},
+        {"PIN Refused", reg::DwordValue("PIN Refused", 0)},
         {"Baud Rate", reg::DwordValue("Baud Rate", 9600)},
         {"Data Bits", reg::DwordValue("Data Bits", 8)},
         {"Parity", reg::DwordValue("Parity", 0)},
