@@ -86,8 +86,8 @@ class COutbox : public CSpoolerControl {
     uint64_t changes_ = 0;  // counts additions and removals, so a pass sees changes
 
     std::atomic<uint32_t> wakeUpSeconds_{kNoWakeUp};
-    std::atomic<uint64_t> stops_{0};
-    std::atomic<uint32_t> maxParts_{kDefaultMaxParts};  // a send that sees it change was stopped
+    std::atomic<uint64_t> stops_{0};  // a send that sees it change was stopped
+    std::atomic<uint32_t> maxParts_{kDefaultMaxParts};
 };
 
 }  // namespace revovu
