@@ -107,7 +107,8 @@ typedef int32_t (*PVDeletedCallback)(int32_t messageType, const char* workstatio
                                      int32_t messageId);
 
 /* Start and stop. The time-out is not used. -1 without component, else 0 (also when already
- * started, or not started). */
+ * started, or not started). PVSyncExit stops the outbox as PVSpoolerStop does, so it returns
+ * within about one part's time even while a long message is being sent. */
 REVOVU_API int32_t PVSyncInit(int32_t timeout);
 REVOVU_API int32_t PVSyncExit(int32_t timeout);
 REVOVU_API int32_t PVISyncInit(int32_t timeout);
@@ -129,7 +130,8 @@ REVOVU_API int32_t PVILibraryGetAPIVersion(int32_t* version);
  * asks for a new one, and the identifier used comes back in *messageId. A null destination
  * gives 1; a null messageId gives -1 (not 1), and nothing is queued. 2 for a malformed message
  * (no destination, a "|" in service, destination or originator), 10 for a text too long for a
- * service that does not split, 30 for no such service; *messageId is untouched then. */
+ * service that does not split or one that would need more parts than the component value
+ * "Max Parts" (255 when missing or 0), 30 for no such service; *messageId is untouched then. */
 REVOVU_API int32_t PVMessageSend(int32_t* messageId, const char* service, const char* workstation,
                                  const char* destination, const char* originator, PVDATE sendTime,
                                  int32_t options, const char* text);
@@ -154,7 +156,11 @@ REVOVU_API int32_t PVRegisterCallbackMsgDeleted(PVDeletedCallback deleted, int32
 
 /* Spoolers: bit 1 the inbox, bit 2 the outbox. All init; a null pointer gives 1. Start gives
  * -1, and stops both, when no port answers; start and stop set the bits to the spoolers now
- * running, transmit now to those it acted on. */
+ * running, transmit now to those it acted on. Stopping the outbox (here or by PVSyncExit) while
+ * a message is being sent lets the try on the line finish and sends nothing more of it: the
+ * message is reported failed (status 2) with parts holding the parts that went out, and it is
+ * not sent again at the next start, which would repeat those parts. Messages still waiting stay
+ * in the outbox. */
 REVOVU_API int32_t PVSpoolerStart(int32_t* spoolers);
 REVOVU_API int32_t PVSpoolerStop(int32_t* spoolers);
 REVOVU_API int32_t PVSpoolerTransmitNow(int32_t* spoolers);

@@ -40,6 +40,9 @@ void CComponent::LoadSettings(const reg::Key& key) {
     uint32_t interval = kDefaultInboxInterval;
     key.ReadNumber("Inbox Interval", interval);
     inbox().SetInterval(interval == 0 ? kDefaultInboxInterval : interval);
+    uint32_t maxParts = kDefaultMaxParts;
+    key.ReadNumber("Max Parts", maxParts);
+    outbox().SetMaxParts(maxParts == 0 ? kDefaultMaxParts : maxParts);
     int32_t nextIdentifier = 0;
     if (ReadFlag(key, "Outbox Index", nextIdentifier)) {
         outbox().SetNextIdentifier(nextIdentifier);

@@ -11,7 +11,8 @@ int32_t CComponent::Submit(std::string_view record, const std::string& workstati
     SubmittedEntry submitted;
     {
         std::shared_lock lock(servicesLock());
-        submitted = EntryFromRecord(record, workstation, *messageId, services(), OleDate::Now());
+        submitted = EntryFromRecord(record, workstation, *messageId, services(), OleDate::Now(),
+                                    outbox().MaxParts());
     }
     if (submitted.status != 0) {
         return submitted.status;

@@ -2,15 +2,15 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "device/at_parse.h"
+#include "pdu/nbs_header.h"
 #include "revovu/revovu.h"
+#include "spool/splitter.h"
 
 namespace revovu {
 namespace {
-
-constexpr size_t kRoomForText = 160;
-constexpr size_t kRoomForHex = 280;
 
 // Takes the text up to the next '|' and moves past it; nullopt when there is none.
 std::optional<std::string_view> TakeField(std::string_view& rest) {
@@ -32,6 +32,27 @@ int ReadDecimal(std::string_view text) {
 
 std::string_view Piece(std::string_view text, size_t offset, size_t length) {
     return offset >= text.size() ? std::string_view() : text.substr(offset, length);
+}
+
+size_t RoomOfOnePart(int32_t options) {
+    return (options & kOptionHex) ? kRoomForHex : kRoomForText;
+}
+
+// Counted by the outbox's own splitting, which runs only for texts longer than one message;
+// no part holds more than its room, so a far longer text is refused without being split.
+bool NeedsTooManyParts(const COutboxEntry& entry, uint32_t maxParts) {
+    if (!entry.splitting || entry.text.size() + entry.addBefore.size() <= kRoomForText) {
+        return false;
+    }
+    if (entry.text.size() > static_cast<size_t>(maxParts) * RoomOfOnePart(entry.options)) {
+        return true;
+    }
+    std::vector<std::string> parts;
+    CNbsHeader nbs;  // a header of its own: counting hands out no reference
+    const int32_t count = SplitForSending(parts, entry, nbs);
+    // The socket splitting makes no segments for a text it cannot number.
+    return (count == 0 && entry.nbsSplitting) ||
+           (count > 0 && static_cast<uint32_t>(count) > maxParts);
 }
 
 }  // namespace
@@ -73,7 +94,8 @@ OleDate ReadSendTime(std::string_view text) {
 }
 
 SubmittedEntry EntryFromRecord(std::string_view record, const std::string& workstation,
-                               int32_t messageId, const CServiceList& services, OleDate now) {
+                               int32_t messageId, const CServiceList& services, OleDate now,
+                               uint32_t maxParts) {
     SubmittedEntry result;
     std::string_view rest = record;
     auto serviceName = TakeField(rest);
@@ -109,8 +131,7 @@ SubmittedEntry EntryFromRecord(std::string_view record, const std::string& works
     if (options == 0) {
         options = service.defaultOptions;
     }
-    const size_t room = (options & kOptionHex) ? kRoomForHex : kRoomForText;
-    if (!service.splitting && rest.size() > room) {
+    if (!service.splitting && rest.size() > RoomOfOnePart(options)) {
         result.status = REVOVU_TEXT_TOO_LONG;
         return result;
     }
@@ -133,6 +154,9 @@ SubmittedEntry EntryFromRecord(std::string_view record, const std::string& works
     entry.resendAttempts = service.resendAttempts;
     entry.addBefore = service.addBeforeMessage;
     entry.useNotificationString = service.useNotificationString;
+    if (NeedsTooManyParts(entry, maxParts)) {
+        result.status = REVOVU_TEXT_TOO_LONG;
+    }
     return result;
 }
 

@@ -28,8 +28,10 @@ struct SubmittedEntry {
     COutboxEntry entry;
 };
 
-// Unpacks and checks the record and fills an entry that is ready to be queued.
+// Unpacks and checks the record and fills an entry that is ready to be queued. A text that
+// would need more than maxParts parts with its service's splitting is refused as too long.
 SubmittedEntry EntryFromRecord(std::string_view record, const std::string& workstation,
-                               int32_t messageId, const CServiceList& services, OleDate now);
+                               int32_t messageId, const CServiceList& services, OleDate now,
+                               uint32_t maxParts);
 
 }  // namespace revovu

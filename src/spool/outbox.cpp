@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "device/port.h"
-#include "pdu/nbs_header.h"
 #include "platform/registry.h"
 #include "platform/timing.h"
 #include "spool/part_sending.h"
@@ -158,6 +157,7 @@ void COutbox::Start() {
 }
 
 void COutbox::Stop() {
+    ++stops_;
     Halt();
     wakeUpSeconds_ = kNoWakeUp;
     thread_.RunNow();
@@ -209,8 +209,9 @@ void COutbox::Pass() {
 }
 
 bool COutbox::SendEntry(COutboxEntry& entry) {
-    const bool usable =
-        ports_.RunOnSendingPort(entry.portName, [&](CPort& port) { SplitAndSend(entry, port); });
+    const uint64_t stopsBefore = stops_.load();
+    const bool usable = ports_.RunOnSendingPort(
+        entry.portName, [&](CPort& port) { SplitAndSend(entry, port, stopsBefore); });
     if (!usable) {
         entry.status = kEntryFailed;  // nothing tried, the protocol result unchanged
     }
@@ -218,19 +219,9 @@ bool COutbox::SendEntry(COutboxEntry& entry) {
     return entry.status == kEntrySent;
 }
 
-int32_t COutbox::Split(std::vector<std::string>& parts, const COutboxEntry& entry) {
-    if (entry.splitting && entry.nbsSplitting) {
-        nbs_.SetPrefix(entry.addBefore);
-        const int32_t count = nbs_.Split(parts, entry.text);
-        nbs_.SetPrefix({});
-        return count;
-    }
-    return SplitEntry(parts, entry);
-}
-
-void COutbox::SplitAndSend(COutboxEntry& entry, CPort& port) {
+void COutbox::SplitAndSend(COutboxEntry& entry, CPort& port, uint64_t stopsBefore) {
     std::vector<std::string> parts;
-    entry.parts = Split(parts, entry);
+    entry.parts = SplitForSending(parts, entry, nbs_);
     const bool eightBit = (entry.options & kOptionHex) != 0;
     const bool flash = (entry.options & kOptionFlash) != 0;
     const bool notification = (entry.options & kOptionNotification) != 0;
@@ -243,7 +234,7 @@ void COutbox::SplitAndSend(COutboxEntry& entry, CPort& port) {
             owner_.OnPartTried(entry, number, count, sent);
             return sent;
         },
-        clock_);
+        clock_, [&] { return stops_.load() != stopsBefore; });
 }
 
 }  // namespace revovu

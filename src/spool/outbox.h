@@ -24,6 +24,9 @@ class CSpoolerBase;
 inline constexpr uint32_t kNoWakeUp = 0xFFFFFFFF;
 // The spooler looks at the queue at least once a day.
 inline constexpr uint32_t kMaxWakeUpSeconds = 86400;
+// The most parts of one message when "Max Parts" is missing or 0: the most a concatenated
+// message can have.
+inline constexpr uint32_t kDefaultMaxParts = 255;
 
 class COutbox : public CSpoolerControl {
   public:
@@ -42,12 +45,17 @@ class COutbox : public CSpoolerControl {
     int32_t WaitingCount();
 
     void Start();
+    // An entry being sent ends after the try on the line; it is reported failed with the parts
+    // that went out, and the rest of it is never sent.
     void Stop();
 
     // The last identifier handed out.
     int32_t NextIdentifier() const;
     void SetNextIdentifier(int32_t identifier);
     uint32_t WakeUpSeconds() const { return wakeUpSeconds_.load(); }
+    // The "Max Parts" setting: submission refuses a text that would need more parts.
+    uint32_t MaxParts() const { return maxParts_.load(); }
+    void SetMaxParts(uint32_t maxParts) { maxParts_ = maxParts; }
 
     // One pass over the queue: sends every due entry in queue order and leaves in wake-up
     // seconds the time to the earliest entry still waiting.
@@ -60,8 +68,7 @@ class COutbox : public CSpoolerControl {
     int32_t TakeIdentifier();
     void StoreCounter(uint64_t ticket);
     void LowerWakeUp(const COutboxEntry& entry, const OleDate& now);
-    void SplitAndSend(COutboxEntry& entry, CPort& port);
-    int32_t Split(std::vector<std::string>& parts, const COutboxEntry& entry);
+    void SplitAndSend(COutboxEntry& entry, CPort& port, uint64_t stopsBefore);
 
     CSpoolerBase& owner_;
     CPortList& ports_;
@@ -79,6 +86,8 @@ class COutbox : public CSpoolerControl {
     uint64_t changes_ = 0;  // counts additions and removals, so a pass sees changes
 
     std::atomic<uint32_t> wakeUpSeconds_{kNoWakeUp};
+    std::atomic<uint64_t> stops_{0};  // a send that sees it change was stopped
+    std::atomic<uint32_t> maxParts_{kDefaultMaxParts};
 };
 
 }  // namespace revovu

@@ -9,24 +9,41 @@ namespace {
 
 const TimingConstant kResendPause{"Resend Pause", 400};
 
-// The tries of one part; their number.
-int32_t TryPart(COutboxEntry& entry, int32_t number, const std::string& part, bool onlyPart,
-                int32_t limit, const PartSender& send, SpoolClock& clock) {
+// One entry's send in progress.
+struct Sending {
+    COutboxEntry& entry;
+    const PartSender& send;
+    SpoolClock& clock;
+    const StopRequested& stopRequested;
+    int32_t limit = 0;
+    bool onlyPart = false;
+    int32_t triesMade = 0;  // of every part so far
+    bool interrupted = false;
+};
+
+// The tries of one part; their number. The entry's first try always goes: the entry has left
+// the queue for it.
+int32_t TryPart(Sending& s, int32_t number, const std::string& part) {
     int32_t tries = 0;
-    while (tries <= limit) {
+    while (tries <= s.limit) {
+        if (s.triesMade > 0 && s.stopRequested()) {
+            s.interrupted = true;
+            break;
+        }
         ++tries;
+        ++s.triesMade;
         int32_t errorCode = -1;
-        if (send(number, part, errorCode)) {
-            entry.lastActionTime = clock.Now();
-            if (entry.status != kEntryFailed || onlyPart) {
-                entry.status = kEntrySent;
+        if (s.send(number, part, errorCode)) {
+            s.entry.lastActionTime = s.clock.Now();
+            if (s.entry.status != kEntryFailed || s.onlyPart) {
+                s.entry.status = kEntrySent;
             }
             break;
         }
         std::this_thread::sleep_for(kResendPause.Duration());
-        entry.lastActionTime = clock.Now();
-        entry.protocolResult = errorCode;
-        entry.status = kEntryFailed;
+        s.entry.lastActionTime = s.clock.Now();
+        s.entry.protocolResult = errorCode;
+        s.entry.status = kEntryFailed;
     }
     return tries;
 }
@@ -38,15 +55,24 @@ int32_t TryLimit(int32_t resendAttempts) {
 }
 
 void SendParts(COutboxEntry& entry, const std::vector<std::string>& parts, const PartSender& send,
-               SpoolClock& clock) {
-    const int32_t limit = TryLimit(entry.resendAttempts);
+               SpoolClock& clock, const StopRequested& stopRequested) {
+    Sending sending{
+        entry, send, clock, stopRequested, TryLimit(entry.resendAttempts), parts.size() == 1};
     int32_t tries = 0;
-    for (size_t i = 0; i < parts.size(); ++i) {
-        tries = TryPart(entry, static_cast<int32_t>(i + 1), parts[i], parts.size() == 1, limit,
-                        send, clock);
+    int32_t partsOut = 0;
+    for (size_t i = 0; i < parts.size() && !sending.interrupted; ++i) {
+        const int32_t triesOfPart = TryPart(sending, static_cast<int32_t>(i + 1), parts[i]);
+        if (triesOfPart > 0 || !sending.interrupted) {
+            tries = triesOfPart;
+        }
+        partsOut += triesOfPart > 0 ? 1 : 0;
     }
     entry.resendAttempts = tries;
-    if (entry.status == kEntrySending) {
+    if (sending.interrupted) {
+        // The rest is never sent: another start would send the parts that went out twice.
+        entry.parts = partsOut;
+        entry.status = kEntryFailed;
+    } else if (entry.status == kEntrySending) {
         entry.status = kEntryFailed;  // nothing was tried: not sent
     }
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "pdu/nbs_header.h"
 #include "platform/text_trim.h"
 
 namespace revovu {
@@ -120,6 +121,18 @@ int32_t SplitEntry(std::vector<std::string>& parts, const COutboxEntry& entry) {
     }
     parts = std::move(*made);
     return static_cast<int32_t>(parts.size());
+}
+
+int32_t SplitForSending(std::vector<std::string>& parts, const COutboxEntry& entry,
+                        CNbsHeader& nbs) {
+    if (!entry.splitting || !entry.nbsSplitting) {
+        return SplitEntry(parts, entry);
+    }
+    // The add-before text goes in front of every segment, whatever the add-before rule says.
+    nbs.SetPrefix(entry.addBefore);
+    const int32_t count = nbs.Split(parts, entry.text);
+    nbs.SetPrefix({});
+    return count;
 }
 
 }  // namespace revovu

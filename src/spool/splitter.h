@@ -10,6 +10,8 @@
 
 namespace revovu {
 
+class CNbsHeader;
+
 inline constexpr int32_t kRoomForText = 160;
 inline constexpr int32_t kRoomForHex = 280;  // 8-bit data as hexadecimal digits, two per octet
 inline constexpr int32_t kNoParts = -1;
@@ -23,5 +25,11 @@ bool AddBeforeApplies(const COutboxEntry& entry);
 // leaves no room for text. Every part takes at least one character of the text, so
 // splitting always ends.
 int32_t SplitEntry(std::vector<std::string>& parts, const COutboxEntry& entry);
+
+// The parts as the outbox sends them: the narrow-band socket segments of nbs, with the
+// add-before text as their prefix, for an entry that asks for them, else SplitEntry. Their
+// number; 0 (socket segments) or kNoParts when none can be made.
+int32_t SplitForSending(std::vector<std::string>& parts, const COutboxEntry& entry,
+                        CNbsHeader& nbs);
 
 }  // namespace revovu

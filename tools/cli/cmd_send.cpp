@@ -71,7 +71,7 @@ std::pair<std::string, int> Refusal(int32_t status, const SendOptions& o) {
     }
 }
 
-void Print(const SendOptions& o, const SentOutcome& outcome) {
+void Print(const SendOptions& o, const SentOutcome& outcome, bool stopped) {
     const bool sent = outcome.status == 1;
     if (o.asJson) {
         std::cout << json{{"id", outcome.id},
@@ -91,6 +91,11 @@ void Print(const SendOptions& o, const SentOutcome& outcome) {
     if (sent) {
         std::cout << "message " << outcome.id << " to " << o.destination << " sent (" << parts
                   << ")\n";
+        return;
+    }
+    if (stopped) {
+        std::cout << "message " << outcome.id << " to " << o.destination
+                  << " failed: interrupted after " << parts << " went out\n";
         return;
     }
     std::cout << "message " << outcome.id << " to " << o.destination << " failed: "
@@ -147,6 +152,7 @@ void Run(SendOptions& o) {
         ExitWith(exitStatus);
         return;
     }
+    bool stopped = false;
     if (!session.WaitUntil([&] { return outcome.has_value(); })) {
         int32_t removed = 0;
         PVIMessageDelete(id, &removed);
@@ -157,14 +163,16 @@ void Run(SendOptions& o) {
             return;
         }
         std::cerr << "revovu: interrupted while message " << id
-                  << " is being sent; waiting for the device\n";
-        session.WaitUntil([&] { return outcome.has_value(); });
+                  << " is being sent; it stops after the part on the line\n";
+        session.PauseSpooler(REVOVU_SPOOLER_OUTBOX);
+        stopped = true;
+        session.WaitAfterSignal([&] { return outcome.has_value(); });
     }
     if (!outcome) {
         ExitWith(1);
         return;
     }
-    Print(o, *outcome);
+    Print(o, *outcome, stopped);
     ExitWith(outcome->status == 1 ? 0 : 1);
 }
 

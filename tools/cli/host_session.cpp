@@ -196,11 +196,26 @@ void HostSession::PauseSpooler(int32_t spooler) {
     }
     int32_t bits = spooler;
     PVSpoolerStop(&bits);
-    pausedSpoolers_.push_back(spooler);
+    // One the session started was not running before: it stays stopped.
+    const auto started = std::find(startedSpoolers_.begin(), startedSpoolers_.end(), spooler);
+    if (started != startedSpoolers_.end()) {
+        startedSpoolers_.erase(started);
+    } else {
+        pausedSpoolers_.push_back(spooler);
+    }
 }
 
 bool HostSession::WaitUntil(const std::function<bool()>& done,
                             std::optional<std::chrono::milliseconds> timeout) {
+    return Wait(done, timeout, true);
+}
+
+void HostSession::WaitAfterSignal(const std::function<bool()>& done) {
+    Wait(done, std::nullopt, false);
+}
+
+bool HostSession::Wait(const std::function<bool()>& done,
+                       std::optional<std::chrono::milliseconds> timeout, bool endOnSignal) {
     using Clock = std::chrono::steady_clock;
     const auto never = Clock::time_point::max();
     const auto deadline = timeout ? Clock::now() + *timeout : never;
@@ -214,7 +229,7 @@ bool HostSession::WaitUntil(const std::function<bool()>& done,
                 return true;
             }
         }
-        if (Interrupted()) {
+        if (endOnSignal && Interrupted()) {
             return false;
         }
         int waitMs = 200;
@@ -230,6 +245,9 @@ bool HostSession::WaitUntil(const std::function<bool()>& done,
         poll(fds, std::size(fds), waitMs);
         if (fds[0].revents & POLLIN) {
             Drain(wakeFd);
+        }
+        if (fds[2].revents & POLLIN) {
+            Drain(g_signalPipe[0]);  // the count tells that it came; a wait after it goes on
         }
         PVXProcessMessages(0);
     }

@@ -61,18 +61,25 @@ class HostSession {
     // Runs the spooler (1 inbox, 2 outbox) for this session; it is stopped again before the
     // component stops unless it was running already. False when it cannot run.
     bool RunSpooler(int32_t spooler);
-    // Stops a running spooler for this session; it is started again before the component
-    // stops, so its saved state stays.
+    // Stops a running spooler for this session; one that ran before the session is started
+    // again before the component stops, so its saved state stays. A message the outbox is
+    // sending ends after the part on the line.
     void PauseSpooler(int32_t spooler);
 
     // Waits, dispatching the library's messages, until done() holds (checked whenever a
     // callback ran), the time is up, or SIGINT/SIGTERM arrived. False unless done() held.
     bool WaitUntil(const std::function<bool()>& done,
                    std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // As WaitUntil without a time-out, after a signal: only done() ends it (a second signal
+    // ends the program).
+    void WaitAfterSignal(const std::function<bool()>& done);
     // Whether SIGINT or SIGTERM arrived during the session.
     bool Interrupted() const;
 
   private:
+    bool Wait(const std::function<bool()>& done, std::optional<std::chrono::milliseconds> timeout,
+              bool endOnSignal);
+
     std::vector<std::string> startReports_;
     bool noDevice_ = false;
     std::vector<int32_t> startedSpoolers_;

@@ -1,9 +1,9 @@
 // Any message record a host can pass: EntryFromRecord gives an entry or one of the documented
 // refusals, for the refusal's cause; an accepted entry carries the record's text whole, a
 // completed destination without the separators a person types, a send time not before now and a
-// text that fits a service without splitting, and the record built again from it is accepted as the
-// same entry. Destination completion and send-time reading on the same fields, the time written
-// back as it was read.
+// text that fits a service without splitting or the most parts, and the record built again from it
+// is accepted as the same entry. Destination completion and send-time reading on the same fields,
+// the time written back as it was read.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -27,6 +27,9 @@ using revovu::EntryFromRecord;
 using revovu::OleDate;
 using revovu::SubmittedEntry;
 using revovu::fuzz::Require;
+
+// Few enough for a fuzzed text to reach: a split text of more parts is refused as too long.
+constexpr uint32_t kMaxParts = 3;
 
 // A registry of the run's own with three services, "Plain" the default; built once.
 const CServiceList& Services() {
@@ -124,12 +127,14 @@ void CheckAccepted(const Fields& fields, const SubmittedEntry& submitted, int32_
             entry.smsc == revovu::at::CleanedNumber(service.smsc));
     const size_t room = (entry.options & revovu::kOptionHex) ? 280 : 160;
     Require(service.splitting || entry.text.size() <= room);
+    Require(entry.text.size() <= kMaxParts * room);  // no part holds more than its room
 
     // Built again from what was accepted: the same entry.
     const std::string again =
         revovu::BuildMessageRecord(entry.serviceName, fields.destination, fields.originator,
                                    entry.sendTime, entry.options, entry.text);
-    const SubmittedEntry resubmitted = EntryFromRecord(again, "desk", messageId, Services(), now);
+    const SubmittedEntry resubmitted =
+        EntryFromRecord(again, "desk", messageId, Services(), now, kMaxParts);
     Require(resubmitted.status == 0 && SameEntry(resubmitted.entry, entry));
 }
 
@@ -141,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string record = input.ConsumeRemainingBytesAsString();
     const OleDate now = OleDate::FromFields(2024, 5, 1, 12, 30, 0);
 
-    const SubmittedEntry submitted = EntryFromRecord(record, "desk", messageId, Services(), now);
+    const SubmittedEntry submitted =
+        EntryFromRecord(record, "desk", messageId, Services(), now, kMaxParts);
     const Fields fields = Split(record);
     CService service;
     switch (submitted.status) {

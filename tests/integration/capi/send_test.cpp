@@ -3,9 +3,11 @@
 // receives it, resend attempts against a refusing device, the options in the PDU, and deleting
 // waiting entries.
 #include <numeric>
+#include <optional>
 
 #include "c_host_fixture.h"
 #include "pdu/pdu_codec.h"
+#include "revovu/revovu.h"
 
 namespace revovu::test {
 namespace {
@@ -407,6 +409,54 @@ TEST_F(SendOnSim, ASecondStartKeepsTheWaitingEntries) {
     auto accepted = Accepted(sim);
     ASSERT_EQ(accepted.size(), 1u);
     EXPECT_EQ(accepted[0]["text"], "soon");
+}
+
+// A stop while a long message goes out lets the part on the line finish and sends no more of
+// it: the message is reported failed with the parts that went out, and the next start sends
+// none of it again. Waiting messages stay for the next start.
+TEST_F(SendOnSim, ExitWhileALongMessageIsSentEndsAfterThePartOnTheLine) {
+    SimProcess& sim = ReadyDevice({"--delay", "20"});
+    HostRun run = RunHost(Join({{"register", "init"},
+                                Send("@repeat:30000:s"),  // 188 parts
+                                Send("later", "0", "+3600"),
+                                {"wait", "progress", "2", "20000", "exit"},
+                                {"init", "spooler-status", "2", "sleep", "500", "exit"}}));
+    ASSERT_EQ(run.exitCode(), 0) << run.output();
+    ASSERT_EQ(run.Step("wait")["ok"], 1);
+    const size_t accepted = Accepted(sim).size();
+    EXPECT_GE(accepted, 2u);
+    EXPECT_LE(accepted, 5u) << "the stop waited for the rest of the message";
+    ASSERT_EQ(run.Events("sent").size(), 1u) << run.output();
+    const json outcome = run.Events("sent")[0];
+    EXPECT_EQ(outcome["status"], 2);
+    EXPECT_EQ(outcome["parts"], accepted);
+    EXPECT_EQ(run.Step("spooler-status")["count"], 1) << "the waiting message stays";
+    EXPECT_EQ(Accepted(sim).size(), accepted) << "the next start sent the message again";
+}
+
+// "Max Parts" (255 when missing or 0) bounds the parts of one message at submission.
+TEST_F(SendOnSim, ATextNeedingMoreThanMaxPartsIsRefused) {
+    ReadyDevice();
+    const struct {
+        std::optional<uint32_t> maxParts;
+        size_t mostAccepted;  // characters, 160 a part
+    } cases[] = {{std::nullopt, 255 * 160}, {0, 255 * 160}, {2, 2 * 160}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxParts ? std::to_string(*c.maxParts) : "missing");
+        if (c.maxParts) {
+            SetNumber("Max Parts", *c.maxParts);
+        }
+        const std::string most = std::to_string(c.mostAccepted);
+        const std::string beyond = std::to_string(c.mostAccepted + 1);
+        HostRun run = RunHost(Join({{"init"},
+                                    Send("@repeat:" + most + ":m", "0", "+3600"),
+                                    Send("@repeat:" + beyond + ":m", "0", "+3600"),
+                                    {"spooler-status", "2", "exit"}}));
+        ASSERT_EQ(run.Steps("send").size(), 2u) << run.output();
+        EXPECT_EQ(run.Step("send", 0)["rc"], 0);
+        EXPECT_EQ(run.Step("send", 1)["rc"], REVOVU_TEXT_TOO_LONG);
+        EXPECT_EQ(run.Step("spooler-status")["count"], 1);
+    }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(StatusOnSim, MessageSendRefusesEachCauseWithItsCode) {
         {"hex_280_on_single", "Single", "+4917012345", hex280, "8", "now", 0},
         {"hex_281_on_single", "Single", "+4917012345", hex281, "8", "now", 10},
         {"huge_on_single", "Single", "+4917012345", "@repeat:1000000:h", "0", "now", 10},
-        {"huge_on_splitting", "Sms", "+4917012345", "@repeat:1000000:h", "0", "now", 0},
+        {"huge_on_splitting", "Sms", "+4917012345", "@repeat:1000000:h", "0", "now", 10},
         {"time_invalid", "", "+4917012345", "Hi", "0", "invalid", 0},
         {"time_huge", "", "+4917012345", "Hi", "0", "huge", 0},
         {"time_nan", "", "+4917012345", "Hi", "0", "nan", 0},

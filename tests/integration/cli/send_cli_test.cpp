@@ -136,5 +136,27 @@ TEST_F(SendCommand, InterruptedWhileWaitingTakesTheMessageOutOfTheOutbox) {
     EXPECT_EQ(Component("Outbox Active"), 0u);
 }
 
+// Interrupted while a long message goes out, the command ends after the part on the line: the
+// message is reported failed with the parts that went out, and the saved outbox state stays.
+TEST_F(SendCommand, InterruptedWhileSendingStopsAfterThePartOnTheLine) {
+    SimProcess& sim = ConfiguredSim({"--delay", "10"});
+    auto key = reg::Key::Create(reg::Root::LocalMachine, kComponentKey);
+    key->WriteNumber("Max Parts", 1000);  // 100 000 characters are 625 parts
+    for (uint32_t active : {0u, 1u}) {
+        SCOPED_TRACE(active);
+        key->WriteNumber("Outbox Active", active);
+        const size_t before = sim.Submits().size();
+        const size_t sendsBefore = CountOf(sim, "AT+CMGS");
+        ProgramResult result = RunUntilSignalled(
+            {"send", "--to", "+4917012345", std::string(100000, 'k')},
+            [&] { ASSERT_TRUE(WaitForCommand(sim, "AT+CMGS", sendsBefore + 3)); }, SIGINT);
+        EXPECT_EQ(result.exitCode, 1) << result.output;
+        EXPECT_THAT(result.output, ::testing::HasSubstr("stops after the part on the line"));
+        EXPECT_THAT(result.output, ::testing::HasSubstr("failed: interrupted after"));
+        EXPECT_LE(sim.Submits().size() - before, 6u) << "the rest of the message went out";
+        EXPECT_EQ(Component("Outbox Active"), active);
+    }
+}
+
 }  // namespace
 }  // namespace revovu::test

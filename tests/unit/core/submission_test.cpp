@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "revovu/revovu.h"
+#include "spool/outbox.h"
 #include "temp_registry.h"
 
 namespace revovu {
@@ -61,10 +62,11 @@ class EntryFromRecordTest : public testing::Test {
         ASSERT_TRUE(services_.Add(split));
     }
     SubmittedEntry Submit(const std::string& record) {
-        return EntryFromRecord(record, "desk", 7, services_, now_);
+        return EntryFromRecord(record, "desk", 7, services_, now_, maxParts_);
     }
     test::TempRegistry registry_;
     CServiceList services_;
+    uint32_t maxParts_ = kDefaultMaxParts;
     OleDate now_ = OleDate::FromFields(2025, 6, 1, 12, 0, 0);
 };
 
@@ -108,6 +110,52 @@ TEST_F(EntryFromRecordTest, RefusalsGiveTheirStatus) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Submit(c.record).status, c.status) << c.record.substr(0, 40);
+    }
+}
+
+// Parts counted as the outbox splits the text with its service's splitting: numbering and the
+// socket header take room, so the same text may fit one service and not another.
+TEST_F(EntryFromRecordTest, ATextNeedingMorePartsThanTheMostIsTooLong) {
+    CService plain;
+    plain.name = "Long";
+    plain.splitting = true;
+    CService numbered = plain;
+    numbered.name = "Numbered";
+    numbered.enumerateSplitting = true;
+    CService socket = plain;
+    socket.name = "Socket";
+    socket.nbsSplitting = true;
+    ASSERT_TRUE(services_.Add(plain) && services_.Add(numbered) && services_.Add(socket));
+    constexpr size_t kSocketChunk = 138;  // 160 less the segment header
+    struct Case {
+        const char* service;
+        const char* options;
+        size_t length;
+        uint32_t maxParts;
+        int32_t status;
+    } cases[] = {
+        {"Long", "0", 255 * 160, kDefaultMaxParts, 0},
+        {"Long", "0", 255 * 160 + 1, kDefaultMaxParts, REVOVU_TEXT_TOO_LONG},
+        {"Long", "8", 255 * 280, kDefaultMaxParts, 0},
+        {"Long", "8", 255 * 280 + 2, kDefaultMaxParts, REVOVU_TEXT_TOO_LONG},
+        {"Long", "0", 40000, kDefaultMaxParts, 0},
+        {"Numbered", "0", 40000, kDefaultMaxParts, REVOVU_TEXT_TOO_LONG},
+        {"Socket", "0", 255 * kSocketChunk, kDefaultMaxParts, 0},
+        {"Socket", "0", 255 * kSocketChunk + 1, kDefaultMaxParts, REVOVU_TEXT_TOO_LONG},
+        {"Long", "0", 3 * 160, 3, 0},
+        {"Long", "0", 3 * 160 + 1, 3, REVOVU_TEXT_TOO_LONG},
+        {"Long", "0", 160, 1, 0},
+        {"Long", "0", 161, 1, REVOVU_TEXT_TOO_LONG},
+        {"Long", "0", 1000000, 10000, 0},
+        {"Long", "0", 1000000, kDefaultMaxParts, REVOVU_TEXT_TOO_LONG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.service) + " options " + c.options + " length " +
+                     std::to_string(c.length) + " most " + std::to_string(c.maxParts));
+        maxParts_ = c.maxParts;
+        const std::string record =
+            std::string(c.service) + "|+49|||" + c.options + "|" + std::string(c.length, 'A');
+        EXPECT_EQ(Submit(record).status, c.status);
     }
 }
 

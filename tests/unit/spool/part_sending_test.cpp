@@ -13,7 +13,8 @@ namespace {
 struct Script {
     explicit Script(std::vector<bool> tryAnswers) : answers(std::move(tryAnswers)) {}
 
-    std::vector<bool> answers;  // try by try; tries beyond the list fail
+    std::vector<bool> answers;    // try by try; tries beyond the list fail
+    size_t stopAfter = SIZE_MAX;  // a stop is requested once this many tries were made
     int32_t errorCode = 500;
     std::vector<std::string> tried;
     std::vector<int32_t> numbers;
@@ -29,6 +30,9 @@ struct Script {
             }
             return sent;
         };
+    }
+    StopRequested Stop() {
+        return [this] { return tried.size() >= stopAfter; };
     }
 };
 
@@ -86,7 +90,7 @@ TEST_F(PartSending, StatusRules) {
         for (size_t i = 0; i < c.parts; ++i) {
             parts.push_back("part " + std::to_string(i + 1));
         }
-        SendParts(entry, parts, script.Sender(), clock_);
+        SendParts(entry, parts, script.Sender(), clock_, script.Stop());
         EXPECT_EQ(script.tried.size(), c.tries) << c.name;
         EXPECT_EQ(entry.status, c.status) << c.name;
         EXPECT_EQ(entry.resendAttempts, c.lastPartTries) << c.name;
@@ -96,7 +100,7 @@ TEST_F(PartSending, StatusRules) {
 TEST_F(PartSending, PartsGoInOrderAndAFailedPartIsTriedAgainFirst) {
     Script script{{true, false, true, true}};
     COutboxEntry entry = Entry(2);
-    SendParts(entry, {"one", "two", "three"}, script.Sender(), clock_);
+    SendParts(entry, {"one", "two", "three"}, script.Sender(), clock_, script.Stop());
     EXPECT_EQ(script.tried, (std::vector<std::string>{"one", "two", "two", "three"}));
     EXPECT_EQ(script.numbers, (std::vector<int32_t>{1, 2, 2, 3}));
 }
@@ -104,14 +108,49 @@ TEST_F(PartSending, PartsGoInOrderAndAFailedPartIsTriedAgainFirst) {
 TEST_F(PartSending, ProtocolResultKeepsTheLastErrorAndTimeEveryTry) {
     Script script{{false, false, true}};
     COutboxEntry entry = Entry(5);
-    SendParts(entry, {"only"}, script.Sender(), clock_);
+    SendParts(entry, {"only"}, script.Sender(), clock_, script.Stop());
     EXPECT_EQ(entry.protocolResult, 501);  // the second try's error
     EXPECT_EQ(entry.lastActionTime, clock_.Now());
 
     Script quiet{{true}};
     COutboxEntry untouched = Entry(5);
-    SendParts(untouched, {"only"}, quiet.Sender(), clock_);
+    SendParts(untouched, {"only"}, quiet.Sender(), clock_, quiet.Stop());
     EXPECT_EQ(untouched.protocolResult, 0);
+}
+
+struct StopCase {
+    const char* name;
+    int32_t resendAttempts;
+    size_t parts;
+    std::vector<bool> answers;
+    size_t stopAfter;
+    size_t tries;
+    int32_t partsOut;
+    int32_t lastPartTries;
+};
+
+// A stop ends the send after the try on the line: no further part and no further try of a
+// refused one; the entry fails with the parts that went out. The first try always goes.
+TEST_F(PartSending, AStopEndsTheSendAfterTheTryOnTheLine) {
+    const StopCase cases[] = {
+        {"stopped_before_the_first_try", 2, 5, {true, true, true, true, true}, 0, 1, 1, 1},
+        {"stopped_after_two_of_five_parts", 2, 5, {true, true, true, true, true}, 2, 2, 2, 1},
+        {"stopped_between_tries_of_a_part", 10, 3, {true, false, false}, 3, 3, 2, 2},
+        {"stopped_during_the_only_part", 10, 1, {false, false, false}, 2, 2, 1, 2},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script{c.answers};
+        script.stopAfter = c.stopAfter;
+        COutboxEntry entry = Entry(c.resendAttempts);
+        entry.parts = static_cast<int32_t>(c.parts);
+        std::vector<std::string> parts(c.parts, "part");
+        SendParts(entry, parts, script.Sender(), clock_, script.Stop());
+        EXPECT_EQ(script.tried.size(), c.tries);
+        EXPECT_EQ(entry.status, kEntryFailed);
+        EXPECT_EQ(entry.parts, c.partsOut);
+        EXPECT_EQ(entry.resendAttempts, c.lastPartTries);
+    }
 }
 
 }  // namespace
