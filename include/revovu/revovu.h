@@ -42,7 +42,8 @@ enum {
     REVOVU_NOT_SUPPORTED = 3,    /* dialog type or information string not supported */
     REVOVU_NOT_INITIALISED = 5,  /* PVSyncInit not called, or PVSyncExit called since */
     REVOVU_BUFFER_TOO_SMALL = 6, /* the size variable holds the size needed */
-    REVOVU_TEXT_TOO_LONG = 10,   /* too long for a service that does not split */
+    REVOVU_TEXT_TOO_LONG = 10,   /* too long for a service that does not split, or would need
+                                    more parts than "Max Parts" (255 by default) */
     REVOVU_NO_SUCH_SERVICE = 30,
     REVOVU_DIALOG_OPEN = 60
 };
