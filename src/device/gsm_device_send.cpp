@@ -91,11 +91,13 @@ bool CGsmDevice::NamesCentreInPdu() const {
     return messageFormat_ == kFormatPdu && smscInPdu_ != 0;
 }
 
+// Text goes out as it is: nothing in it may end or cancel the message, or edit it inside the
+// device; its line ends belong to the text.
 bool CGsmDevice::AcceptsMessageText(std::string_view text) const {
     if (messageFormat_ != kFormatText || DeviceCharacterSet() == kHexCharacterSet) {
         return true;  // PDU and hexadecimal text carry only hexadecimal digits
     }
-    return text.find_first_of(std::string_view("\x1a\x1b", 2)) == std::string_view::npos;
+    return at::IsLineText(text, at::kMessageLineEnds);
 }
 
 // A centre named in front of the PDU needs no command. Otherwise only AT+CSCA gets it to the
