@@ -160,8 +160,16 @@ std::string CleanedNumber(std::string_view typed) {
     return TypedNumber(typed, true).value_or(std::string(typed));
 }
 
+bool IsLineText(std::string_view text, std::string_view allowedControls) {
+    return std::all_of(text.begin(), text.end(), [allowedControls](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool control = byte < 0x20 || byte == 0x7F;
+        return !control || allowedControls.find(c) != std::string_view::npos;
+    });
+}
+
 bool IsSafeQuotedText(std::string_view text) {
-    return text.find_first_of(std::string_view("\"\r\n\x1a\x1b", 5)) == std::string_view::npos;
+    return IsLineText(text) && text.find('"') == std::string_view::npos;
 }
 
 std::optional<TextHeaderFields> ReadTextHeaderFields(std::string_view line) {

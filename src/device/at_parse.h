@@ -91,8 +91,13 @@ std::optional<std::string> TypedNumber(std::string_view typed, bool semiOctetLet
 // semi-octets, which the device judges by its message format, allowed. A text that is no
 // number stays as it is, so that the command that would carry it refuses it.
 std::string CleanedNumber(std::string_view typed);
-// No double quote, CR, LF, Ctrl-Z or ESC: the text cannot close a quoted field, end the
-// command line, end a message or cancel it.
+// No byte below 0x20 and no DEL (0x7F) but the ones allowed: the text cannot end a command
+// line or a message, cancel it, or edit what the device has taken so far (a backspace). Bytes
+// from 0x80 on are characters of the internal text and pass.
+bool IsLineText(std::string_view text, std::string_view allowedControls = {});
+// The line ends a text-mode message body may hold: the device takes them as part of the text.
+inline constexpr std::string_view kMessageLineEnds = "\r\n";
+// A line text without a double quote: it cannot close the quoted field it goes into either.
 bool IsSafeQuotedText(std::string_view text);
 
 // The fields "<oa>,[<alpha>][,<scts>]..." of a text-mode message header (GSM 07.05 3.4.1

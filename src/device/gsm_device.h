@@ -151,13 +151,15 @@ class CGsmDevice : public CSerialPort {
 
     // One transaction: Write, then Read until the expected text or a final result. Without a
     // time-out the common command time-out ("Command Timeout", 5000 ms) applies. Every command
-    // but the prompted send goes through the last form, so a device played without a line
-    // (the parser fuzzers) answers there.
+    // and message goes through the last form, but the prompted send's command, which goes
+    // through Prompt; so a device played without a line (the fuzzers) answers there.
     std::string Transact(std::string_view command);
     std::string Transact(std::string_view command, const TimingConstant& timeout,
                          std::string_view expected = {});
     virtual std::string Transact(std::string_view command, const ReadTime& time,
                                  const ResponseRule& rule);
+    // The send command, a moment for the device, then its prompt or whatever came instead.
+    virtual std::string Prompt(std::string_view command);
     // A transaction whose response must contain "OK\r".
     bool TransactOk(std::string_view command);
     bool TransactOk(std::string_view command, const TimingConstant& timeout);

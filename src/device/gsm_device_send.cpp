@@ -91,11 +91,13 @@ bool CGsmDevice::NamesCentreInPdu() const {
     return messageFormat_ == kFormatPdu && smscInPdu_ != 0;
 }
 
+// Text goes out as it is: nothing in it may end or cancel the message, or edit it inside the
+// device; its line ends belong to the text.
 bool CGsmDevice::AcceptsMessageText(std::string_view text) const {
     if (messageFormat_ != kFormatText || DeviceCharacterSet() == kHexCharacterSet) {
         return true;  // PDU and hexadecimal text carry only hexadecimal digits
     }
-    return text.find_first_of(std::string_view("\x1a\x1b", 2)) == std::string_view::npos;
+    return at::IsLineText(text, at::kMessageLineEnds);
 }
 
 // A centre named in front of the PDU needs no command. Otherwise only AT+CSCA gets it to the
@@ -162,12 +164,16 @@ int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int3
     return SendPrompted(parameter, body, reference, errorCode);
 }
 
+std::string CGsmDevice::Prompt(std::string_view command) {
+    Write(command);
+    std::this_thread::sleep_for(kPromptDelay.Duration());
+    return Read(static_cast<int32_t>(kPromptTimeout.Ms()), ">");
+}
+
 int CGsmDevice::SendPrompted(std::string_view parameter, std::string_view body, int32_t* reference,
                              int32_t* errorCode) {
     const std::string command = "AT+CMGS=" + std::string(parameter) + "\r";
-    Write(command);
-    std::this_thread::sleep_for(kPromptDelay.Duration());
-    std::string prompt = Read(static_cast<int32_t>(kPromptTimeout.Ms()), ">");
+    std::string prompt = Prompt(command);
     if (prompt.find('>') == std::string::npos) {
         Write(std::string(1, at::kEscape));
         return 0;
@@ -176,10 +182,10 @@ int CGsmDevice::SendPrompted(std::string_view parameter, std::string_view body, 
     // error line in the text must not pass for its answer.
     const bool echoes = prompt.find(command.substr(0, command.size() - 1)) != std::string::npos;
     const std::string_view echo = echoes ? body : std::string_view();
-    Write(std::string(body) + at::kCtrlZ);
     std::string answer = AnswerAfterEcho(
-        Read(ReadTime{static_cast<int32_t>(kSendTimeout.Ms()), 0},
-             ResponseRule{.expected = kCmsErrorLine, .echo = echo, .textListing = false}),
+        Transact(std::string(body) + at::kCtrlZ,
+                 ReadTime{static_cast<int32_t>(kSendTimeout.Ms()), 0},
+                 ResponseRule{.expected = kCmsErrorLine, .echo = echo, .textListing = false}),
         echo);
     if (ErrorLineIncomplete(answer)) {
         answer += Read(static_cast<int32_t>(kSendErrorLineTimeout.Ms()), "\r");

@@ -40,7 +40,11 @@ int32_t CGsmDevice::GetMessageFormat() {
     return *format;
 }
 
+// One command line: a control byte inside it would end it early or edit it in the device.
 int CGsmDevice::SendInitString(std::string_view line) {
+    if (!at::IsLineText(line)) {
+        return 0;
+    }
     return TransactOk(std::string(line) + "\r") ? 1 : 0;
 }
 

@@ -1,8 +1,8 @@
 #include "device/phonebook_text.h"
 
-#include <algorithm>
 #include <cstdint>
 
+#include "device/at_parse.h"
 #include "device/gsm_device.h"
 #include "pdu/hex_text.h"
 #include "pdu/pdu_codec.h"
@@ -36,15 +36,6 @@ std::string Encode(std::string_view text, std::string_view characterSet) {
     return CPduCodec::ConvertAlphabet(text, true);
 }
 
-// Printable characters but the double quote: nothing that ends the command line, closes the
-// field or is lost on the line (a NUL, GSM's '@').
-bool FitsQuotedField(std::string_view field) {
-    return std::all_of(field.begin(), field.end(), [](char c) {
-        const auto byte = static_cast<uint8_t>(c);
-        return byte >= 0x20 && byte < 0x7F && c != '"';
-    });
-}
-
 }  // namespace
 
 bool CarriesDigits(std::string_view characterSet) {
@@ -56,7 +47,9 @@ std::optional<std::string> WriteField(std::string_view text, std::string_view ch
         return std::nullopt;
     }
     std::string field = Encode(text, characterSet);
-    if (!FitsQuotedField(field) || ReadField(field, characterSet) != text) {
+    // GSM codes are below 0x80, so a field that is line text is printable: nothing in it ends
+    // the command, closes the field or is lost on the line (a NUL, GSM's '@').
+    if (!at::IsSafeQuotedText(field) || ReadField(field, characterSet) != text) {
         return std::nullopt;
     }
     return field;

@@ -75,7 +75,7 @@ void WriteEntry(const DeviceOptions& options, const PhonebookOptions& phonebook)
     }
     std::string text = HostToInternal(phonebook.text);
     if (!at::IsSafeQuotedText(text)) {
-        throw DeviceFailure("a phonebook text holds no double quote and no line break", 2);
+        throw DeviceFailure("a phonebook text holds no double quote and no control character", 2);
     }
     auto port = OpenPhonebook(options, phonebook);
     int32_t index = phonebook.index;

@@ -14,6 +14,7 @@
 
 #include "cmd_device_session.h"
 #include "command.h"
+#include "device/at_parse.h"
 #include "device/port.h"
 #include "platform/host_text.h"
 #include "platform/name_list.h"
@@ -153,10 +154,16 @@ bool SavePort(CPort& port, const AddOptions& o, const std::optional<std::string>
     return port.SaveSettings() != 0;
 }
 
+// Each --init is one command line: a control character inside it (a CR, LF or backspace) would
+// end it early or edit it in the device, so it is refused before anything is stored.
 std::string InitText(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
-        text += (text.empty() ? "" : "\r\n") + HostToInternal(line);
+        const std::string command = HostToInternal(line);
+        if (!at::IsLineText(command)) {
+            UsageError("--init: one command each, without control characters (CR, LF, backspace)");
+        }
+        text += (text.empty() ? "" : "\r\n") + command;
     }
     return text;
 }

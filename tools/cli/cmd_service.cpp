@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command.h"
+#include "device/at_parse.h"
 #include "device/port.h"
 #include "platform/host_text.h"
 #include "platform/host_text_cp1252.h"
@@ -59,8 +60,9 @@ std::string DigitsOf(std::string_view text) {
     return digits;
 }
 
-// How a text field of the sheet takes what is typed.
-enum class Entry { AnyText, DigitsKept, DigitsOnly };
+// How a text field of the sheet takes what is typed. A number is kept as typed, once it is one
+// the library would send (its separators are dropped when a message is queued).
+enum class Entry { AnyText, DigitsKept, DigitsOnly, Number };
 
 struct TextField {
     const char* flag;
@@ -74,7 +76,7 @@ constexpr TextField kTextFields[] = {
     {"--port", "Port the messages go through (a device path such as /dev/ttyUSB0, or a name)", 100,
      &CService::port, Entry::AnyText},
     {"--smsc", "Service-centre number handed to the device with every message", 100,
-     &CService::smsc, Entry::AnyText},
+     &CService::smsc, Entry::Number},
     {"--country-code", "Country code; only its digits are kept (+44 stores 44)", 100,
      &CService::countryCode, Entry::DigitsKept},
     {"--prefix", "Network prefix, digits only", 100, &CService::prefix, Entry::DigitsOnly},
@@ -160,6 +162,11 @@ struct ProfileOptions {
         }
         if (field.entry == Entry::DigitsOnly && !IsDigits(text)) {
             UsageError(std::string(field.flag) + ": digits only");
+        }
+        if (field.entry == Entry::Number && !at::TypedNumber(text, true)) {
+            UsageError(std::string(field.flag) +
+                       ": not a number (digits, '*', '#', a '+' in front; blanks, '-', '.', '(' "
+                       "and ')' may separate them)");
         }
         return field.entry == Entry::DigitsKept ? DigitsOf(text) : text;
     }

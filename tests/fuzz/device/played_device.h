@@ -3,6 +3,7 @@
 // handed to OnReceive directly. Fuzz targets play device answers through it at full speed.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -25,6 +26,31 @@ inline bool SameMessage(const StoredMessage& a, const StoredMessage& b) {
            std::fabs(a.timeStamp.value() - b.timeStamp.value()) <= kTwoSeconds;
 }
 
+// Below 0x20, or DEL: a byte that ends, cancels or edits what the device has taken so far.
+inline bool IsControlByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+// A command line carries one control byte, the CR at its end.
+inline bool IsOneCommandLine(std::string_view line) {
+    if (!line.ends_with('\r')) {
+        return false;
+    }
+    line.remove_suffix(1);
+    return std::none_of(line.begin(), line.end(), IsControlByte);
+}
+
+// A text-mode message ends at its Ctrl-Z; before it the only control bytes are its line ends.
+inline bool IsOneMessage(std::string_view message) {
+    if (!message.ends_with('\x1a')) {
+        return false;
+    }
+    message.remove_suffix(1);
+    return std::none_of(message.begin(), message.end(),
+                        [](char c) { return IsControlByte(c) && c != '\r' && c != '\n'; });
+}
+
 class PlayedDevice : public CGsmDevice {
   public:
     PlayedDevice() {
@@ -33,8 +59,10 @@ class PlayedDevice : public CGsmDevice {
     }
 
     std::deque<std::string> answers;
-    std::vector<std::string> commands;  // every command written, in order
+    std::string answerOnceUsedUp;       // what answers once the queue is used up
+    std::vector<std::string> commands;  // every command and message written, in order
     std::string pduNoSmscList;          // the port's "Models PDU No SMSC" list
+    std::string initText;               // the port's init text
 
     void Receive(std::string chunk) { OnReceive(std::move(chunk)); }
     void UseCharacterSet(std::string name) { RecordCharacterSet(std::move(name)); }
@@ -47,22 +75,36 @@ class PlayedDevice : public CGsmDevice {
     }
 
   protected:
-    // A command line carries its one CR at its end and neither ends nor cancels a message:
-    // what a host passes in must not change that.
+    // What a host passes in must not change a command's shape: one command line each, and
+    // after the prompt one message.
     std::string Transact(std::string_view command, const ReadTime&, const ResponseRule&) override {
-        Require(!command.empty() && command.find('\r') == command.size() - 1 &&
-                command.find_first_of("\n\x1a\x1b") == std::string_view::npos);
-        commands.emplace_back(command);
-        if (answers.empty()) {
-            return {};
-        }
-        std::string answer = std::move(answers.front());
-        answers.pop_front();
+        Require(messageDue_ ? IsOneMessage(command) : IsOneCommandLine(command));
+        messageDue_ = false;
+        return Answer(command);
+    }
+    std::string Prompt(std::string_view command) override {
+        Require(IsOneCommandLine(command));
+        std::string answer = Answer(command);
+        messageDue_ = answer.find('>') != std::string::npos;
         return answer;
     }
     std::string ModelList(int which) override {
         return which == kModelsPduNoSmsc ? pduNoSmscList : std::string();
     }
+    std::string InitText() const override { return initText; }
+
+  private:
+    std::string Answer(std::string_view command) {
+        commands.emplace_back(command);
+        if (answers.empty()) {
+            return answerOnceUsedUp;
+        }
+        std::string answer = std::move(answers.front());
+        answers.pop_front();
+        return answer;
+    }
+
+    bool messageDue_ = false;  // the prompt came: the message is written next
 };
 
 }  // namespace revovu::fuzz

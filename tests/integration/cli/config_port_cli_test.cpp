@@ -233,9 +233,17 @@ TEST_F(PortCommand, ALongPortsListIsReadWholeAndEmptyNamesAreNoPorts) {
 }
 
 TEST_F(PortCommand, BadNamesAndOptionsAreUsageErrors) {
-    const Args cases[] = {{"add", "a|b", "--no-test"},           {"add", "a\\b", "--no-test"},
-                          {"add", "x", "--parity", "sometimes"}, {"add", "x", "--stop-bits", "3"},
-                          {"add", "x", "--data-bits", "9"},      {"frobnicate"}};
+    const Args cases[] = {{"add", "a|b", "--no-test"},
+                          {"add", "a\\b", "--no-test"},
+                          {"add", "x", "--parity", "sometimes"},
+                          {"add", "x", "--stop-bits", "3"},
+                          {"add", "x", "--data-bits", "9"},
+                          {"frobnicate"},
+                          // One command per --init: nothing that ends or edits it in the device.
+                          {"add", "x", "--no-test", "--init", "AT+CMEE=1\rAT+CMGD=1,4"},
+                          {"add", "x", "--no-test", "--init", "ATE0\nAT+CMGD=1,4"},
+                          {"add", "x", "--no-test", "--init", "ATE0\b\b\b\bAT+CMGD=1,4"},
+                          {"add", "x", "--no-test", "--init", "ATE0", "--init", "AT\x7f\x1b"}};
     for (const Args& c : cases) {
         SCOPED_TRACE(c[0] + " " + c[1 % c.size()]);
         Args args = {"port"};

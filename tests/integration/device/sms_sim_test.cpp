@@ -111,6 +111,11 @@ TEST_F(SmsOnSim, NothingInjectedReachesTheDevice) {
         {kFormatText, "+123\"\r\nAT+CMGD=1,4\r", "Hi", ""},
         {kFormatText, "+123", "Hi\x1a\r\nAT+CMGD=1,4\r", ""},
         {kFormatText, "+123", "Hi\x1b\r\nAT+CMGD=1,4\r", ""},
+        // A backspace or DEL edits the text inside the device, a NUL is lost on the way.
+        {kFormatText, "+123", "Pay 100" + std::string(3, '\b') + "999", ""},
+        {kFormatText, "+123", "Pay 100" + std::string(3, '\x7f') + "999", ""},
+        {kFormatText, "+123", std::string("Hi\0there", 8), ""},
+        {kFormatText, "+123", "Hi\tthere", ""},
         {kFormatText, "+123", "Hi", "+49\"\r\nAT+CMGD=1,4\r"},
         {kFormatPdu, "+123\r\nAT+CMGD=1,4\r", "Hi", ""},
         {kFormatPdu, "+123", "Hi", "+49\x1a\r\nAT+CMGD=1,4\r"},

@@ -128,6 +128,31 @@ TEST_F(StatusOnSim, InitializeBringsTheDeviceUp) {
     EXPECT_EQ(sim_->Commands(), expected);
 }
 
+// Each init line is one command: one that holds a control byte is not sent, so it can neither
+// become two commands nor be edited into another inside the device; the lines around it are.
+TEST_F(StatusOnSim, InitLinesWithControlBytesAreNotSent) {
+    Start({}, {{{"from", "+4930123"}, {"text", "keep me"}}});
+    const std::string hostile[] = {"ATE0" + std::string(4, '\b') + "AT+CMGD=1,4",
+                                   "ATE0\nAT+CMGD=1,4",
+                                   "ATE0" + std::string(4, '\x7f') + "AT+CMGD=1,4",
+                                   std::string("ATE0\0;+CMGD=1,4", 15),
+                                   "ATE0\t+CMGD=1,4",
+                                   "ATE0\x1b",
+                                   "ATE0\x1a"};
+    for (const std::string& line : hostile) {
+        SCOPED_TRACE(::testing::PrintToString(line));
+        const size_t before = sim_->Commands().size();
+        device_.initText = "AT+CMEE=1\r\n" + line + "\r\nAT+CNMI=2,2,0,0,0";
+        EXPECT_EQ(device_.SendInitStrings(), 0);
+        EXPECT_EQ(device_.SendInitString(line), 0);
+        EXPECT_EQ(CommandsAfter(before),
+                  (std::vector<std::string>{"AT+CMEE=1", "AT+CNMI=2,2,0,0,0"}));
+    }
+    EXPECT_FALSE(AnyCommandStartsWith("AT+CMGD"));
+    ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
+    EXPECT_EQ(device_.ListMessages(), 1);
+}
+
 TEST_F(StatusOnSim, DeviceThatStopsAnsweringFailsItsProbe) {
     Start();
     ASSERT_EQ(device_.Probe(), 1);

@@ -103,7 +103,17 @@ TEST_F(Phonebook, HexTextsTravelAsGsmCodes) {
 }
 
 TEST_F(Phonebook, InjectionIsRefusedAndNothingIsSent) {
-    const std::string breakers[] = {"\"", "\r", "\n", std::string(1, 26), std::string(1, 27)};
+    // A backspace or DEL edits the line inside the device, a NUL is lost on the way.
+    const std::string breakers[] = {"\"",
+                                    "\r",
+                                    "\n",
+                                    std::string(1, 26),
+                                    std::string(1, 27),
+                                    std::string(30, '\b') + "AT+CMGD=1,4",
+                                    std::string(1, '\0'),
+                                    "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f",
+                                    "\t",
+                                    "\x1f"};
     for (const std::string& b : breakers) {
         size_t mark = Mark();
         EXPECT_EQ(port_.SetPhonebookStorage("SM" + b + ";+CPBW=1"), 0);

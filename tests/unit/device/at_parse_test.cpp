@@ -104,10 +104,22 @@ TEST(AtParse, NumberTextHoldsNothingThatEndsACommand) {
         EXPECT_EQ(IsNumberText(c.number), c.plain) << c.number;
         EXPECT_EQ(IsNumberText(c.number, true), c.semiOctets) << c.number;
     }
-    EXPECT_TRUE(IsSafeQuotedText("SM"));
-    for (std::string_view bad : {"S\"M", "S\rM", "S\nM", "S\x1aM", "S\x1bM"}) {
-        EXPECT_FALSE(IsSafeQuotedText(bad)) << bad;
+}
+
+// Every byte inside a name: the control bytes and DEL are refused (a backspace would edit the
+// line inside the device), the characters from 0x80 on pass; a message body may hold CR and
+// LF, a quoted field no quote.
+TEST(AtParse, LineTextsRefuseEveryControlByte) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string name = "S" + std::string(1, static_cast<char>(byte)) + "M";
+        const bool control = byte < 0x20 || byte == 0x7F;
+        const bool lineEnd = byte == '\r' || byte == '\n';
+        EXPECT_EQ(IsLineText(name), !control) << byte;
+        EXPECT_EQ(IsLineText(name, kMessageLineEnds), !control || lineEnd) << byte;
+        EXPECT_EQ(IsSafeQuotedText(name), !control && byte != '"') << byte;
     }
+    EXPECT_TRUE(IsSafeQuotedText(""));
+    EXPECT_FALSE(IsSafeQuotedText("SM" + std::string(30, '\b') + "AT+CMGD=1,4;+CPBS="));
 }
 
 // A person types blanks, dashes, dots and brackets into a number; nothing else is taken away.

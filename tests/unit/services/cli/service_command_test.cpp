@@ -85,6 +85,11 @@ TEST_F(ServiceCommand, RefusalsLeaveTheRegistryAsItWas) {
         {{"add", "Alerts", "--port", "COM3", "--resend", "21"}, 2, "--resend"},
         {{"add", "Alerts", "--port", "COM3", "--prefix", "+171"}, 2, "--prefix: digits only"},
         {{"add", "Alerts", "--port", "COM3", "--default-options", "-2"}, 2, "--default-options"},
+        // A centre the library would not send: refused where it is typed.
+        {{"add", "Alerts", "--port", "COM3", "--smsc", "+49 171 O76"}, 2, "--smsc: not a number"},
+        {{"add", "Alerts", "--port", "COM3", "--smsc", "+49\"\rAT+CMGD=1,4"}, 2, "--smsc"},
+        {{"add", "Alerts", "--port", "COM3", "--smsc", "+49\b\b\b0"}, 2, "--smsc"},
+        {{"edit", "Office", "--smsc", "4917+1"}, 2, "--smsc: not a number"},
         {{"edit", "Nobody", "--port", "COM3"}, 1, "no service named \"Nobody\""},
         {{"edit", "Office", "--name", ""}, 2, "You must enter a name for the service."},
         {{"show", "office"}, 1, "no service named"},
@@ -102,6 +107,7 @@ TEST_F(ServiceCommand, RefusalsLeaveTheRegistryAsItWas) {
     CServiceList stored = Stored();
     EXPECT_EQ(stored.NamesText(), "Office|");
     EXPECT_EQ(StoredProfile("Office").port, "COM2");
+    EXPECT_EQ(StoredProfile("Office").smsc, "");
     EXPECT_EQ(stored.defaultName(), "");
 }
 
@@ -110,11 +116,12 @@ TEST_F(ServiceCommand, EditChangesOnlyWhatIsGiven) {
                    "--optimize", "--resend", "2"})
                   .exitCode,
               0);
-    auto result = Run({"edit", "Office", "--no-splitting", "--resend", "0", "--prefix", "171"});
+    auto result = Run({"edit", "Office", "--no-splitting", "--resend", "0", "--prefix", "171",
+                       "--smsc", "+49 (171) 07-60"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
     CService office = StoredProfile("Office");
     EXPECT_EQ(office.port, "COM2");
-    EXPECT_EQ(office.smsc, "+4917");
+    EXPECT_EQ(office.smsc, "+49 (171) 07-60") << "kept as typed";
     EXPECT_FALSE(office.splitting);
     EXPECT_TRUE(office.optimizeSplitting);  // kept while splitting is off, as the sheet keeps it
     EXPECT_EQ(office.resendAttempts, 0);
