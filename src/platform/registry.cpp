@@ -126,6 +126,16 @@ std::string StoreProblem() {
     return TheConnection().problem;
 }
 
+std::string WriteProblem() {
+    auto store = CurrentStore();
+    if (!store) {
+        return StoreProblem();
+    }
+    return store->readOnly()
+               ? "the registry is read-only: this user may not write " + DatabasePath()
+               : "";
+}
+
 void ResetConnection() {
     Connection& connection = TheConnection();
     std::shared_ptr<Store> closing;

@@ -97,6 +97,9 @@ std::string DatabasePath();
 
 // Empty when the store can be opened, else a one-line reason (for messages to a person).
 std::string StoreProblem();
+// Empty when the store can be opened and written; else StoreProblem's reason, or that this
+// user may only read the registry.
+std::string WriteProblem();
 
 // Closes the process's connection so the next access opens DatabasePath() anew (tests that
 // switch $REVOVU_REGISTRY use it).

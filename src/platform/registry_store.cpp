@@ -76,6 +76,18 @@ bool CreatePrivateFile(const std::string& path, std::string& error) {
     return ok;
 }
 
+// Readers without write access need the -wal and -shm files, so they are kept and given the
+// database's mode, also after the owner changed it. Files of another owner are left as they are.
+void ShareModeWithSideFiles(const std::string& path) {
+    struct stat database {};
+    if (stat(path.c_str(), &database) != 0) {
+        return;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        chmod((path + suffix).c_str(), database.st_mode & 0666);
+    }
+}
+
 }  // namespace
 
 // A prepared statement in use; reset on leaving the scope so it can serve the next caller.
@@ -141,20 +153,33 @@ Store::~Store() {
 }
 
 std::shared_ptr<Store> Store::Open(const std::string& path, std::string& error) {
-    if (!CreatePrivateFile(path, error)) {
+    // A database this user may only read is opened read-only, and nothing is created.
+    bool mayOnlyRead = faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
+                       faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+    if (!mayOnlyRead && !CreatePrivateFile(path, error)) {
         return nullptr;
     }
     sqlite3* db = nullptr;
-    int result =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int access = mayOnlyRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int result = sqlite3_open_v2(path.c_str(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     std::shared_ptr<Store> store(new Store(db));  // owns db even when the open failed
     if (result != SQLITE_OK) {
         error = "cannot open " + path + ": " + sqlite3_errmsg(db);
         return nullptr;
     }
+    store->readOnly_ = sqlite3_db_readonly(db, "main") != 0;
     if (!store->Prepare(error)) {
         error = "cannot use " + path + ": " + error;
+        if (store->readOnly_) {
+            error +=
+                " (without write access it is read through its -wal and -shm files, which "
+                "must be there and readable: the owner's next use of the registry leaves "
+                "them so)";
+        }
         return nullptr;
+    }
+    if (!store->readOnly_) {
+        ShareModeWithSideFiles(path);
     }
     return store;
 }
@@ -181,7 +206,9 @@ bool Store::Prepare(std::string& error) {
 bool Store::SetUp() {
     failed_ = false;
     failure_.clear();
-    bool writable = sqlite3_db_readonly(db_, "main") == 0;
+    bool writable = !readOnly_;
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     bool ready =
         Execute("PRAGMA foreign_keys = ON") &&
         // With WAL a commit need not wait for the disk: the database stays consistent, and
@@ -220,6 +247,12 @@ void Store::NoteFailure() {
 }
 
 bool Store::Write(const std::function<bool()>& body, std::string* error) {
+    if (readOnly_) {
+        if (error) {
+            *error = "the registry is read-only";
+        }
+        return false;
+    }
     return Locked("BEGIN IMMEDIATE", body, error);
 }
 

@@ -1,6 +1,8 @@
 // The SQLite database behind the registry: one connection per process, shared by its threads.
 // Every operation runs as one transaction: writes under BEGIN IMMEDIATE (a deferred one that
 // reads first gets SQLITE_BUSY that the busy time-out does not cure), reads as one snapshot.
+// The -wal and -shm files stay beside the database, with its mode: a user who may read but
+// not write it (nor its directory) can read it only through them.
 #pragma once
 
 #include <sqlite3.h>
@@ -24,13 +26,15 @@ namespace revovu::reg {
 class Store {
   public:
     // Opens the database at path, creating it (mode 0600) and its tables when missing;
-    // nullptr with the reason in error when that fails.
+    // nullptr with the reason in error when that fails. A database this user may not write
+    // is opened read-only: reads work, writes fail.
     static std::shared_ptr<Store> Open(const std::string& path, std::string& error);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     pid_t owner() const { return owner_; }
+    bool readOnly() const { return readOnly_; }
 
     // Run body in one transaction, committed when body returns true and no step failed.
     // Bodies must not start another transaction (that fails instead of deadlocking).
@@ -76,6 +80,7 @@ class Store {
 
     sqlite3* db_;
     pid_t owner_;
+    bool readOnly_ = false;  // the user may read the database but not write it
     std::array<sqlite3_stmt*, kStatementCount> statements_{};
     std::mutex mutex_;
     bool failed_ = false;  // a step of the current transaction failed
