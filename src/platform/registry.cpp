@@ -110,10 +110,7 @@ std::shared_ptr<Store> CurrentStore() {
     }
     if (!connection.store) {
         connection.problem.clear();
-        Location location = DatabaseLocation();
-        if (PrepareDirectory(location, connection.problem)) {
-            connection.store = Store::Open(location.path, connection.problem);
-        }
+        connection.store = Store::Open(DatabaseLocation(), connection.problem);
     }
     return connection.store;
 }
@@ -128,12 +125,7 @@ std::string StoreProblem() {
 
 std::string WriteProblem() {
     auto store = CurrentStore();
-    if (!store) {
-        return StoreProblem();
-    }
-    return store->readOnly()
-               ? "the registry is read-only: this user may not write " + DatabasePath()
-               : "";
+    return store ? store->WriteProblem() : StoreProblem();
 }
 
 void ResetConnection() {
