@@ -57,24 +57,20 @@ TEST_F(ReadOnlyRegistryCli, WritingCommandsFailAndChangeNothing) {
     std::ofstream(registry_.dir() + "/edit.reg")
         << "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\New]\n";
     const std::string componentKey = std::string("HKLM\\") + kComponentKey;
-    const std::pair<Args, bool> cases[] = {
-        // These say why.
-        {{"reg", "set", componentKey, "Ports", "--string", "COM8|"}, true},
-        {{"reg", "delete", componentKey, "Ports"}, true},
-        {{"reg", "import", registry_.dir() + "/edit.reg"}, true},
-        {{"port", "remove", "COM7"}, true},
-        {{"port", "add", "COM8", "--no-test"}, true},
-        {{"service", "add", "Other", "--port", "COM7"}, false},
-        {{"config", "set", "inbox-interval", "45"}, false},
+    const Args cases[] = {
+        {"reg", "set", componentKey, "Ports", "--string", "COM8|"},
+        {"reg", "delete", componentKey, "Ports"},
+        {"reg", "import", registry_.dir() + "/edit.reg"},
+        {"port", "remove", "COM7"},
+        {"port", "add", "COM8", "--no-test"},
+        {"service", "add", "Other", "--port", "COM7"},
+        {"config", "set", "inbox-interval", "45"},
     };
-    for (const auto& [args, saysReadOnly] : cases) {
+    for (const Args& args : cases) {
         ProgramResult run = AsNobody(args);
         EXPECT_EQ(run.exitCode, 1) << args[0] << " " << args[1] << ": " << run.output;
         EXPECT_NE(run.output.find("revovu: "), std::string::npos) << run.output;
-        if (saysReadOnly) {
-            EXPECT_NE(run.output.find("the registry is read-only"), std::string::npos)
-                << run.output;
-        }
+        EXPECT_NE(run.output.find("the registry is read-only"), std::string::npos) << run.output;
     }
     EXPECT_EQ(Run({"reg", "export"}).out, before);
 }
