@@ -110,10 +110,7 @@ std::shared_ptr<Store> CurrentStore() {
     }
     if (!connection.store) {
         connection.problem.clear();
-        Location location = DatabaseLocation();
-        if (PrepareDirectory(location, connection.problem)) {
-            connection.store = Store::Open(location.path, connection.problem);
-        }
+        connection.store = Store::Open(DatabaseLocation(), connection.problem);
     }
     return connection.store;
 }
@@ -124,6 +121,11 @@ std::string StoreProblem() {
     }
     std::lock_guard lock(TheConnection().mutex);
     return TheConnection().problem;
+}
+
+std::string WriteProblem() {
+    auto store = CurrentStore();
+    return store ? store->WriteProblem() : StoreProblem();
 }
 
 void ResetConnection() {

@@ -95,8 +95,12 @@ bool DeleteKey(Root root, std::string_view path);
 // directory is writable, else $XDG_STATE_HOME/revovu/registry.db (~/.local/state/revovu/).
 std::string DatabasePath();
 
-// Empty when the store can be opened, else a one-line reason (for messages to a person).
+// Empty when the store can be opened, else a one-line reason (for messages to a person). A
+// database not there yet can be: it reads as an empty registry until the first write makes it.
 std::string StoreProblem();
+// Empty when the store can be opened and written; else StoreProblem's reason, or that this
+// user may only read the registry.
+std::string WriteProblem();
 
 // Closes the process's connection so the next access opens DatabasePath() anew (tests that
 // switch $REVOVU_REGISTRY use it).

@@ -76,6 +76,29 @@ bool CreatePrivateFile(const std::string& path, std::string& error) {
     return ok;
 }
 
+// Readers without write access need the -wal and -shm files, so they are kept and given the
+// database's mode, also after the owner changed it. Files of another owner are left as they are.
+void ShareModeWithSideFiles(const std::string& path) {
+    struct stat database {};
+    if (stat(path.c_str(), &database) != 0) {
+        return;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        chmod((path + suffix).c_str(), database.st_mode & 0666);
+    }
+}
+
+// A database not there yet, where it can be made later: the per-user one, whose directory
+// is made too, or one in a directory that exists.
+bool IsMissing(const Location& location) {
+    struct stat info {};
+    if (stat(location.path.c_str(), &info) == 0 || errno != ENOENT) {
+        return false;
+    }
+    return location.createDirectory ||
+           (stat(DirectoryOf(location.path).c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+}
+
 }  // namespace
 
 // A prepared statement in use; reset on leaving the scope so it can serve the next caller.
@@ -140,23 +163,82 @@ Store::~Store() {
     sqlite3_close(db_);
 }
 
-std::shared_ptr<Store> Store::Open(const std::string& path, std::string& error) {
-    if (!CreatePrivateFile(path, error)) {
+std::shared_ptr<Store> Store::Open(const Location& location, std::string& error) {
+    if (IsMissing(location)) {
+        return OpenEmpty(location, error);
+    }
+    if (!PrepareDirectory(location, error)) {
+        return nullptr;
+    }
+    return OpenFile(location.path, error);
+}
+
+std::shared_ptr<Store> Store::OpenFile(const std::string& path, std::string& error) {
+    // A database this user may only read is opened read-only, and nothing is created.
+    bool mayOnlyRead = faccessat(AT_FDCWD, path.c_str(), F_OK, AT_EACCESS) == 0 &&
+                       faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+    if (!mayOnlyRead && !CreatePrivateFile(path, error)) {
         return nullptr;
     }
     sqlite3* db = nullptr;
-    int result =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int access = mayOnlyRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    int result = sqlite3_open_v2(path.c_str(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     std::shared_ptr<Store> store(new Store(db));  // owns db even when the open failed
+    store->path_ = path;
     if (result != SQLITE_OK) {
         error = "cannot open " + path + ": " + sqlite3_errmsg(db);
         return nullptr;
     }
+    store->readOnly_ = sqlite3_db_readonly(db, "main") != 0;
     if (!store->Prepare(error)) {
         error = "cannot use " + path + ": " + error;
+        if (store->readOnly_) {
+            error +=
+                " (without write access it is read through its -wal and -shm files, which "
+                "must be there and readable: the owner's next use of the registry leaves "
+                "them so)";
+        }
         return nullptr;
     }
+    if (!store->readOnly_) {
+        ShareModeWithSideFiles(path);
+    }
     return store;
+}
+
+// An empty registry in memory, with the tables and roots a new database gets.
+std::shared_ptr<Store> Store::OpenEmpty(const Location& location, std::string& error) {
+    sqlite3* db = nullptr;
+    int result =
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::shared_ptr<Store> store(new Store(db));
+    store->path_ = location.path;
+    if (result != SQLITE_OK || !store->Prepare(error)) {
+        error = "cannot make an empty registry: " + std::string(sqlite3_errmsg(db));
+        return nullptr;
+    }
+    store->missing_ = location;
+    return store;
+}
+
+// Once the database is there, or when make is set and it is not, the stand-in gives way to
+// the file.
+bool Store::UseFile(bool make, std::string& error) {
+    if (!missing_ || (!make && IsMissing(*missing_))) {
+        return true;
+    }
+    if (!PrepareDirectory(*missing_, error)) {
+        return false;
+    }
+    auto file = OpenFile(missing_->path, error);
+    if (!file) {
+        return false;
+    }
+    std::swap(db_, file->db_);
+    std::swap(statements_, file->statements_);
+    readOnly_ = file->readOnly_;
+    missing_.reset();
+    return true;
 }
 
 // Switching a new database to WAL needs it alone for a moment, and SQLite reports a
@@ -181,7 +263,9 @@ bool Store::Prepare(std::string& error) {
 bool Store::SetUp() {
     failed_ = false;
     failure_.clear();
-    bool writable = sqlite3_db_readonly(db_, "main") == 0;
+    bool writable = !readOnly_;
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     bool ready =
         Execute("PRAGMA foreign_keys = ON") &&
         // With WAL a commit need not wait for the disk: the database stays consistent, and
@@ -220,22 +304,41 @@ void Store::NoteFailure() {
 }
 
 bool Store::Write(const std::function<bool()>& body, std::string* error) {
-    return Locked("BEGIN IMMEDIATE", body, error);
+    return Locked(true, body, error);
 }
 
 bool Store::Read(const std::function<bool()>& body, std::string* error) {
-    return Locked("BEGIN", body, error);
+    return Locked(false, body, error);
 }
 
-bool Store::Locked(const char* beginSql, const std::function<bool()>& body, std::string* error) {
-    if (activeStore == this) {
-        if (error) {
-            *error = "a registry transaction is already running on this thread";
-        }
-        return false;
-    }
+std::string Store::WriteProblem() {
     std::lock_guard lock(mutex_);
-    return Run(beginSql, body, error);
+    return ProblemFor(true);
+}
+
+// Empty when an operation can run; the stand-in gives way to the database once that is there,
+// or for a write.
+std::string Store::ProblemFor(bool write) {
+    std::string problem;
+    if (UseFile(write, problem) && write && readOnly_) {
+        problem = "the registry is read-only: this user may not write " + path_;
+    }
+    return problem;
+}
+
+bool Store::Locked(bool write, const std::function<bool()>& body, std::string* error) {
+    std::string problem = "a registry transaction is already running on this thread";
+    if (activeStore != this) {
+        std::lock_guard lock(mutex_);
+        problem = ProblemFor(write);
+        if (problem.empty()) {
+            return Run(write ? "BEGIN IMMEDIATE" : "BEGIN", body, error);
+        }
+    }
+    if (error) {
+        *error = problem;
+    }
+    return false;
 }
 
 bool Store::Run(const char* beginSql, const std::function<bool()>& body, std::string* error) {

@@ -1,6 +1,8 @@
 // The SQLite database behind the registry: one connection per process, shared by its threads.
 // Every operation runs as one transaction: writes under BEGIN IMMEDIATE (a deferred one that
 // reads first gets SQLITE_BUSY that the busy time-out does not cure), reads as one snapshot.
+// The -wal and -shm files stay beside the database, with its mode: a user who may read but
+// not write it (nor its directory) can read it only through them.
 #pragma once
 
 #include <sqlite3.h>
@@ -17,20 +19,26 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/registry_location.h"
 #include "platform/registry_names.h"
 
 namespace revovu::reg {
 
 class Store {
   public:
-    // Opens the database at path, creating it (mode 0600) and its tables when missing;
-    // nullptr with the reason in error when that fails.
-    static std::shared_ptr<Store> Open(const std::string& path, std::string& error);
+    // Opens the database at the location; nullptr with the reason in error when that fails.
+    // A database this user may not write is opened read-only: reads work, writes fail. One
+    // that is not there yet reads as an empty registry, and is made (mode 0600, with its
+    // tables and the per-user directory) by the first write.
+    static std::shared_ptr<Store> Open(const Location& location, std::string& error);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     pid_t owner() const { return owner_; }
+    // Empty when a write can be tried: the database is there, or made now, and may be
+    // written; else the reason.
+    std::string WriteProblem();
 
     // Run body in one transaction, committed when body returns true and no step failed.
     // Bodies must not start another transaction (that fails instead of deadlocking).
@@ -66,9 +74,13 @@ class Store {
     class Statement;
 
     explicit Store(sqlite3* db);
+    static std::shared_ptr<Store> OpenFile(const std::string& path, std::string& error);
+    static std::shared_ptr<Store> OpenEmpty(const Location& location, std::string& error);
+    bool UseFile(bool make, std::string& error);
+    std::string ProblemFor(bool write);
     bool Prepare(std::string& error);
     bool SetUp();
-    bool Locked(const char* beginSql, const std::function<bool()>& body, std::string* error);
+    bool Locked(bool write, const std::function<bool()>& body, std::string* error);
     bool Run(const char* beginSql, const std::function<bool()>& body, std::string* error);
     bool Execute(const char* sql);
     Statement Use(StatementId id);
@@ -76,6 +88,9 @@ class Store {
 
     sqlite3* db_;
     pid_t owner_;
+    bool readOnly_ = false;  // the user may read the database but not write it
+    std::string path_;
+    std::optional<Location> missing_;  // where the database will be; db_ stands in meanwhile
     std::array<sqlite3_stmt*, kStatementCount> statements_{};
     std::mutex mutex_;
     bool failed_ = false;  // a step of the current transaction failed

@@ -194,7 +194,9 @@ void Set(const std::string& name, const std::string& value) {
             UsageError(std::string(setting->name) + " is kept by the outbox");
     }
     if (!written) {
-        std::cerr << "revovu: the registry did not take " << setting->name << "\n";
+        const std::string problem = reg::WriteProblem();
+        std::cerr << "revovu: the registry did not take " << setting->name
+                  << (problem.empty() ? "" : ": " + problem) << "\n";
         ExitWith(1);
     }
 }

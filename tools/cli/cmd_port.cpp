@@ -86,6 +86,12 @@ void RequireRegistry() {
         Fail("cannot open the registry: " + problem);
     }
 }
+void RequireWritableRegistry() {
+    RequireRegistry();
+    if (const std::string problem = reg::WriteProblem(); !problem.empty()) {
+        Fail(problem);
+    }
+}
 
 int32_t IndexOf(const auto& names, const std::string& name, const char* option) {
     for (size_t i = 0; i < names.size(); ++i) {
@@ -204,7 +210,7 @@ std::string ComponentLogFile() {
 }
 
 void Add(const AddOptions& o) {
-    RequireRegistry();
+    RequireWritableRegistry();
     if (!CPort::IsValidPortName(o.port)) {
         UsageError("a port name cannot be empty or hold '\\' or '|'");
     }
@@ -276,7 +282,7 @@ void Add(const AddOptions& o) {
 }
 
 void Remove(const std::vector<std::string>& names) {
-    RequireRegistry();
+    RequireWritableRegistry();
     CServiceList services;
     services.LoadAll();
     for (const std::string& name : names) {

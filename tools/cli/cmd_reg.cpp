@@ -41,6 +41,14 @@ void RequireStore() {
     }
 }
 
+void RequireWritableStore() {
+    RequireStore();
+    std::string problem = reg::WriteProblem();
+    if (!problem.empty()) {
+        Fail(InternalToHost(problem));
+    }
+}
+
 QualifiedKey ParsedKey(const std::string& hostKey) {
     auto key = reg::ParseQualifiedKey(HostToInternal(hostKey));
     if (!key) {
@@ -120,7 +128,7 @@ void Import(const std::string& file) {
         Fail(file + ":" + std::to_string(error.line) + ": " + InternalToHost(error.message) +
              "; nothing was imported");
     }
-    RequireStore();
+    RequireWritableStore();
     std::string failure;
     if (!reg::ApplyEdits(edits, failure)) {
         Fail("import of " + file + " failed, nothing was changed: " + InternalToHost(failure));
@@ -199,7 +207,7 @@ void Set(const std::string& hostKey, const std::string& hostName,
     if (dword && !(number = ParseDword(*dword))) {
         UsageError("--dword takes a number from 0 to 4294967295 (or 0x0 to 0xffffffff): " + *dword);
     }
-    RequireStore();
+    RequireWritableStore();
     auto opened = Key::Create(key.root, key.path);
     std::string name = HostToInternal(hostName);
     bool written = opened && (number ? opened->WriteNumber(name, *number)
@@ -211,6 +219,7 @@ void Set(const std::string& hostKey, const std::string& hostName,
 
 void Delete(const std::string& hostKey, const std::optional<std::string>& hostName) {
     QualifiedKey key = ParsedKey(hostKey);
+    RequireWritableStore();
     Key opened = OpenedKey(key);
     if (hostName) {
         if (!opened.DeleteValue(HostToInternal(*hostName))) {

@@ -210,7 +210,7 @@ CService FoundOrRefused(const CServiceList& list, const std::string& name) {
 }
 
 [[noreturn]] void RefuseStoreFailure() {
-    const std::string problem = reg::StoreProblem();
+    const std::string problem = reg::WriteProblem();
     Refuse("the registry did not take the service" + (problem.empty() ? "" : ": " + problem));
 }
 

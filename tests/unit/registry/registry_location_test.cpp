@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -73,7 +77,7 @@ TEST_P(UnusableLocation, EveryOperationFailsCleanly) {
     std::string error;
     EXPECT_FALSE(ApplyEdits({{Edit::Kind::CreateKey, Root::LocalMachine, "Software", {}}}, error));
     EXPECT_FALSE(error.empty());
-    std::string problem = StoreProblem();
+    std::string problem = WriteProblem();
     EXPECT_FALSE(problem.empty());
     EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
 }
@@ -96,12 +100,71 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](const std::string& d) {
                                       WriteFile(d + "/notes.txt", std::string(4096, 'n'));
                                       return d + "/notes.txt";
-                                  }},
-                      BadLocation{"read_only_file_system",
-                                  [](const std::string&) {
-                                      return std::string("/proc/revovu-registry.db");
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Reading makes neither the database nor its directory: until a write, a registry that is not
+// there reads as an empty one.
+TEST_F(RegistryLocation, ReadingMakesNothing) {
+    unsetenv("REVOVU_REGISTRY");
+    const char* previous = getenv("XDG_STATE_HOME");
+    std::string saved = previous ? previous : "";
+    std::string state = directory() + "/state";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    ResetConnection();
+    if (DatabasePath() == state + "/revovu/registry.db") {
+        EXPECT_EQ(StoreProblem(), "");
+        EXPECT_TRUE(Key::Open(Root::LocalMachine, ""));
+        EXPECT_FALSE(Key::Open(Root::LocalMachine, "Software"));
+        auto tree = ReadTree(Root::LocalMachine, "");
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(tree->size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(state));
+
+        auto key = Key::Create(Root::LocalMachine, "Software\Test");
+        ASSERT_TRUE(key) << WriteProblem();
+        EXPECT_TRUE(key->WriteString("Port", "COM1"));
+        EXPECT_TRUE(std::filesystem::exists(state + "/revovu/registry.db"));
+    }
+    if (previous) {
+        setenv("XDG_STATE_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_STATE_HOME");
+    }
+}
+
+// A database another process makes after this one found none is read from then on.
+TEST_F(RegistryLocation, ADatabaseMadeMeanwhileIsRead) {
+    EXPECT_FALSE(Key::Open(Root::LocalMachine, "Software"));
+    EXPECT_FALSE(std::filesystem::exists(databasePath()));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto key = Key::Create(Root::LocalMachine, "Software");
+        _exit(key && key->WriteString("Port", "COM1") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string port;
+    auto key = Key::Open(Root::LocalMachine, "Software");
+    ASSERT_TRUE(key);
+    EXPECT_TRUE(key->ReadString("Port", port));
+    EXPECT_EQ(port, "COM1");
+}
+
+// Where no database is and none can be made, reads see an empty registry and writes fail.
+TEST_F(RegistryLocation, ADatabaseThatCannotBeMadeFailsOnWriting) {
+    UseLocation("/proc/revovu-registry.db");
+    EXPECT_FALSE(Key::Open(Root::LocalMachine, "Software"));
+    EXPECT_FALSE(Key::Create(Root::LocalMachine, "Software\Test"));
+    std::string error;
+    EXPECT_FALSE(ApplyEdits({{Edit::Kind::CreateKey, Root::LocalMachine, "Software", {}}}, error));
+    EXPECT_NE(error.find("/proc/revovu-registry.db"), std::string::npos) << error;
+    std::string problem = WriteProblem();
+    EXPECT_NE(problem.find("/proc/revovu-registry.db"), std::string::npos) << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos) << problem;
+}
 
 TEST_F(RegistryLocation, ForeignFileIsLeftAsItWas) {
     std::string path = directory() + "/notes.txt";
