@@ -12,7 +12,10 @@ void CPort::MarkPortState(bool ready) {
         int32_t state = state_.load();
         while (!state_.compare_exchange_weak(state, (state & ~kPortFailed) | kPortReady)) {
         }
+        broughtUp_ = true;
+        needsRecovery_ = false;
     } else {
+        broughtUp_ = false;
         state_.fetch_or(kPortFailed);
     }
 }

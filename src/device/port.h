@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,15 +73,25 @@ class CPort : public CGsmDevice {
     // The PIN in clear, as the configuration dialogs show it.
     const std::string& GetPin() const { return pin_; }
 
+    // Since it was last brought up, the line went away or the device restarted: the port is
+    // marked failed and waits to be brought up again (Connect, the stored PIN, Initialize);
+    // the next successful Initialize ends the wait.
+    bool NeedsRecovery() const { return needsRecovery_.load(); }
+    // Called once per fault, on the thread that noticed it, without any lock held.
+    void SetFaultCallback(std::function<void()> callback);
+
   protected:
     std::string ModelList(int which) override;
     std::string InitText() const override { return initText_; }
     void MarkPortState(bool ready) override;
+    void OnLineLost() override;
+    void OnResponse(std::string_view response) override;
 
   private:
     std::string KeyPath() const;
     void ReadValues(const reg::Key& key);
     bool WriteValues(const reg::Key& key, const std::string& storedPin) const;
+    void MarkFault();
 
     std::atomic<int32_t> state_{kPortReady};
     std::string initText_;  // command lines separated by CR LF
@@ -87,6 +99,11 @@ class CPort : public CGsmDevice {
     int32_t savePin_ = 1;
     int32_t queryPin_ = 0;
     std::string pin_;
+
+    std::atomic<bool> broughtUp_{false};  // Initialize succeeded, no fault since
+    std::atomic<bool> needsRecovery_{false};
+    std::mutex faultMutex_;
+    std::function<void()> onFault_;
 };
 
 }  // namespace revovu
