@@ -12,7 +12,9 @@ void CPort::MarkPortState(bool ready) {
         int32_t state = state_.load();
         while (!state_.compare_exchange_weak(state, (state & ~kPortFailed) | kPortReady)) {
         }
-        broughtUp_ = true;
+        // Initialize ends with the service centre, which lives on the SIM: a locked SIM
+        // refuses it, and a port that came up so is not one that can restart.
+        broughtUp_ = !lastAnswerWantedPin_;
         needsRecovery_ = false;
     } else {
         broughtUp_ = false;

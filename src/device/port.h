@@ -100,7 +100,8 @@ class CPort : public CGsmDevice {
     int32_t queryPin_ = 0;
     std::string pin_;
 
-    std::atomic<bool> broughtUp_{false};  // Initialize succeeded, no fault since
+    std::atomic<bool> broughtUp_{false};  // Initialize succeeded with the SIM open, no fault since
+    std::atomic<bool> lastAnswerWantedPin_{false};
     std::atomic<bool> needsRecovery_{false};
     std::mutex faultMutex_;
     std::function<void()> onFault_;

@@ -31,7 +31,8 @@ void CPort::OnLineLost() {
 }
 
 void CPort::OnResponse(std::string_view response) {
-    if (broughtUp_ && SaysSimPinRequired(response)) {
+    lastAnswerWantedPin_ = SaysSimPinRequired(response);
+    if (broughtUp_ && lastAnswerWantedPin_) {
         MarkFault();
     }
 }
