@@ -12,7 +12,12 @@ void CPort::MarkPortState(bool ready) {
         int32_t state = state_.load();
         while (!state_.compare_exchange_weak(state, (state & ~kPortFailed) | kPortReady)) {
         }
+        // Initialize ends with the service centre, which lives on the SIM: a locked SIM
+        // refuses it, and a port that came up so is not one that can restart.
+        broughtUp_ = !lastAnswerWantedPin_;
+        needsRecovery_ = false;
     } else {
+        broughtUp_ = false;
         state_.fetch_or(kPortFailed);
     }
 }

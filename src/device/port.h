@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,10 +86,19 @@ class CPort : public CGsmDevice {
     // The PIN in clear, as the configuration dialogs show it.
     const std::string& GetPin() const { return pin_; }
 
+    // Since it was last brought up, the line went away or the device restarted: the port is
+    // marked failed and waits to be brought up again (Connect, the stored PIN, Initialize);
+    // the next successful Initialize ends the wait.
+    bool NeedsRecovery() const { return needsRecovery_.load(); }
+    // Called once per fault, on the thread that noticed it, without any lock held.
+    void SetFaultCallback(std::function<void()> callback);
+
   protected:
     std::string ModelList(int which) override;
     std::string InitText() const override { return initText_; }
     void MarkPortState(bool ready) override;
+    void OnLineLost() override;
+    void OnResponse(std::string_view response) override;
 
   private:
     std::string KeyPath() const;
@@ -97,6 +108,7 @@ class CPort : public CGsmDevice {
     bool StorePinRefused(bool refused);
     // A line of the COM log about the stored PIN (never the PIN itself).
     void LogPinNote(std::string_view text);
+    void MarkFault();
 
     std::atomic<int32_t> state_{kPortReady};
     std::string initText_;  // command lines separated by CR LF
@@ -105,6 +117,12 @@ class CPort : public CGsmDevice {
     int32_t queryPin_ = 0;
     std::string pin_;
     int32_t pinRefused_ = 0;  // the SIM refused pin_
+
+    std::atomic<bool> broughtUp_{false};  // Initialize succeeded with the SIM open, no fault since
+    std::atomic<bool> lastAnswerWantedPin_{false};
+    std::atomic<bool> needsRecovery_{false};
+    std::mutex faultMutex_;
+    std::function<void()> onFault_;
 };
 
 }  // namespace revovu

@@ -82,6 +82,11 @@ class CSerialPort {
     // bytes left out) and once with an empty chunk at the end of every burst.
     virtual void OnReceive(std::string chunk);
     virtual void OnError(const std::string& text, uint32_t code);
+    // Called once per connection, without any lock held, when the line is gone (hung up, the
+    // device node vanished, a write failed with EIO); on the reader thread or the writer's.
+    virtual void OnLineLost() {}
+    // Called with every response Read answers, after the buffer lock was let go.
+    virtual void OnResponse(std::string_view) {}
     // The "ReadBlock" line of a received chunk; withheld while a command that carries a PIN
     // is under way, since the device's echo would show it (the masked Read line keeps it).
     void LogReceived(std::string_view chunk);
@@ -108,6 +113,7 @@ class CSerialPort {
     void JoinReader();
     void ReaderLoop();
     void DrainBurst();
+    void ReportLineLost();
 
     ComLog comLog_;
     SerialLine line_;
@@ -132,6 +138,7 @@ class CSerialPort {
     std::atomic<int32_t> stopBits_{0};
     std::atomic<bool> secretInFlight_{false};
     std::atomic<bool> lineHungUp_{false};
+    std::atomic<bool> lineLostReported_{false};
 
     std::thread reader_;
 };

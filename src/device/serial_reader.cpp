@@ -28,6 +28,7 @@ bool CSerialPort::StartReader() {
     }
     line_.ClearWake();
     lineHungUp_ = false;
+    lineLostReported_ = false;
     connected_ = 1;
     try {
         reader_ = std::thread(&CSerialPort::ReaderLoop, this);
@@ -58,8 +59,15 @@ void CSerialPort::ReaderLoop() {
         // Unplugged: nothing more will come. The channel stays as it is (writes fail, reads
         // time out) until it is disconnected or connected again.
         if (readiness.hungUp || lineHungUp_) {
+            ReportLineLost();
             return;
         }
+    }
+}
+
+void CSerialPort::ReportLineLost() {
+    if (connected_ && !lineLostReported_.exchange(true)) {
+        OnLineLost();
     }
 }
 

@@ -1,5 +1,6 @@
 // The two halves of an AT command transaction on CSerialPort.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 #include "device/at_response.h"
@@ -42,7 +43,10 @@ int CSerialPort::Write(std::string_view command) {
     // without the buffer lock: a device that answers while a long command is still being
     // written must not stall the reader thread, which would stall the device and the write.
     LogStep("Write", logged);
-    line_.Write(command, kSerialWriteTimeout.Duration());
+    errno = 0;
+    if (!line_.Write(command, kSerialWriteTimeout.Duration()) && errno == EIO) {
+        ReportLineLost();
+    }
     return 1;
 }
 
@@ -63,6 +67,7 @@ std::string CSerialPort::Read(const ReadTime& time, const ResponseRule& rule) {
     response.swap(receiveBuffer_);
     lock.unlock();
     LogStep("Read", MaskSecrets(response));
+    OnResponse(response);
     return response;
 }
 

@@ -186,6 +186,10 @@ void COutbox::Pass() {
             ++it;
             continue;
         }
+        if (ports_.SendingPortRecovering(it->portName)) {
+            ++it;  // waits for its port to come back, which runs a pass
+            continue;
+        }
         const auto next = std::next(it);
         EntryQueue taken;
         taken.splice(taken.end(), queue_, it);

@@ -34,7 +34,17 @@ bool StoreOnPort(CPortList& list, std::string_view name, Setter setter) {
 
 }  // namespace
 
-CPortList::CPortList(NewMessageCallback pushed) : pushed_(std::move(pushed)) {}
+CPortList::CPortList(NewMessageCallback pushed, std::function<void()> portBack)
+    : pushed_(std::move(pushed)),
+      recovery_([this] { return Snapshot(); },
+                [this](const PortHandle& port, const std::function<void(CPort&)>& operation) {
+                    return RunIfListed(port, operation);
+                },
+                [portBack = std::move(portBack)] {
+                    if (portBack) {
+                        portBack();
+                    }
+                }) {}
 
 CPortList::~CPortList() {
     RemoveAllPorts(kAnyState);
@@ -59,10 +69,15 @@ CPort* CPortList::FindLocked(std::string_view name) const {
     return nullptr;
 }
 
-std::unique_ptr<CPort> CPortList::MakePort(std::string_view name) const {
+std::unique_ptr<CPort> CPortList::MakePort(std::string_view name) {
     auto port = std::make_unique<CPort>(name);
     port->SetComLogFile(LogFileName());
+    WatchForFaults(*port);
     return port;
+}
+
+void CPortList::WatchForFaults(CPort& port) {
+    port.SetFaultCallback([this] { recovery_.Wake(); });
 }
 
 void CPortList::PutIntoService(CPort& port) {
@@ -235,6 +250,7 @@ int CPortList::AttachPort(std::unique_ptr<CPort> port) {
         return 0;
     }
     Guard guard(*this);
+    WatchForFaults(*port);
     PutIntoService(*port);
     Append(std::move(port));
     return 1;
@@ -405,18 +421,26 @@ bool CPortList::RunIfListed(const PortHandle& port, const std::function<void(CPo
 bool CPortList::RunOnSendingPort(std::string_view name,
                                  const std::function<void(CPort&)>& operation) {
     Guard guard(*this);
-    if (ports_.empty()) {
-        return false;
-    }
-    CPort* port = FindLocked(name);
-    if (port == nullptr) {
-        port = ports_.back().get();
-    }
-    if ((port->GetState() & kPortUnusable) != 0) {
+    CPort* port = SendingPortLocked(name);
+    if (port == nullptr || (port->GetState() & kPortUnusable) != 0) {
         return false;
     }
     operation(*port);
     return true;
+}
+
+bool CPortList::SendingPortRecovering(std::string_view name) const {
+    std::lock_guard list(listMutex_);
+    const CPort* port = SendingPortLocked(name);
+    return port != nullptr && port->NeedsRecovery();
+}
+
+CPort* CPortList::SendingPortLocked(std::string_view name) const {
+    if (ports_.empty()) {
+        return nullptr;
+    }
+    CPort* port = FindLocked(name);
+    return port != nullptr ? port : ports_.back().get();
 }
 
 }  // namespace revovu

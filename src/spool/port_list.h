@@ -16,6 +16,7 @@
 #include "device/port.h"
 #include "platform/dispatching_wait.h"
 #include "spool/dispatching_guard.h"
+#include "spool/port_recovery.h"
 
 namespace revovu {
 
@@ -33,8 +34,10 @@ class CPortList {
   public:
     using PortHandle = std::shared_ptr<CPort>;
 
-    // pushed is registered with every port put into service, for the "+CMT:" messages.
-    explicit CPortList(NewMessageCallback pushed);
+    // pushed is registered with every port put into service, for the "+CMT:" messages;
+    // portBack is called when a port whose line went away or whose device restarted is up
+    // again, on the recovery thread with no lock held.
+    explicit CPortList(NewMessageCallback pushed, std::function<void()> portBack = {});
     ~CPortList();
     CPortList(const CPortList&) = delete;
     CPortList& operator=(const CPortList&) = delete;
@@ -107,6 +110,9 @@ class CPortList {
     // The outbox's port: the one of that name, else the last one. False without running the
     // operation when the list is empty or that port is marked or failed.
     bool RunOnSendingPort(std::string_view name, const std::function<void(CPort&)>& operation);
+    // True while the outbox's port for that name is being brought up again: its entries wait.
+    // Needs no device.
+    bool SendingPortRecovering(std::string_view name) const;
 
   private:
     // Holds the lock for one operation; waits dispatching the caller's window messages.
@@ -118,6 +124,8 @@ class CPortList {
     // Under either lock: the device lock keeps the list as it is, since every change to it
     // holds both.
     CPort* FindLocked(std::string_view name) const;
+    // The one of that name, else the last one; nullptr for an empty list. Under either lock.
+    CPort* SendingPortLocked(std::string_view name) const;
     // Reads a field of the first port of that name under the list's own lock, without the
     // device lock; notFound when no port has the name.
     template <typename Result, typename Read>
@@ -129,7 +137,8 @@ class CPortList {
     // Changes to the list, made under the device lock.
     void Append(std::unique_ptr<CPort> port);
     std::vector<PortHandle> TakeOutIf(const std::function<bool(const CPort&)>& matches);
-    std::unique_ptr<CPort> MakePort(std::string_view name) const;
+    std::unique_ptr<CPort> MakePort(std::string_view name);
+    void WatchForFaults(CPort& port);
     void PutIntoService(CPort& port);
     bool RestartFailed(CPort& port);
     bool KeepOnReload(CPort& port, std::vector<std::string>& names);
@@ -141,6 +150,7 @@ class CPortList {
     NewMessageCallback pushed_;
     mutable std::mutex logFileMutex_;
     std::string logFileName_;
+    CPortRecovery recovery_;  // last: its thread ends before anything it uses goes
 };
 
 }  // namespace revovu

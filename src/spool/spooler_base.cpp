@@ -7,7 +7,8 @@ namespace revovu {
 CSpoolerBase::CSpoolerBase(SpoolClock& clock)
     : inbox_(*this, ports_, clock),
       outbox_(*this, ports_, nbs_, clock),
-      ports_([this](const StoredMessage& message) { inbox_.OnPushedMessage(message); }) {}
+      ports_([this](const StoredMessage& message) { inbox_.OnPushedMessage(message); },
+             [this] { outbox_.RunNow(); }) {}
 
 CSpoolerBase::~CSpoolerBase() {
     inbox_.EndThread();

@@ -71,9 +71,7 @@ Modem::Modem(const SimOptions& options, ModemOutput& output, Recorder& recorder)
     pin_ = options.pin.empty() ? "0000" : options.pin;
     pinTriesLeft_ = options.pinTries;
     pukTriesLeft_ = options.pukTries;
-    pinState_ = options.startWithPuk  ? PinState::SimPuk
-                : options.pin.empty() ? PinState::Ready
-                                      : PinState::SimPin;
+    pinState_ = options.startWithPuk ? PinState::SimPuk : LockedPinState();
     serviceCentre_ = options.serviceCentre;
     serviceCentreType_ = serviceCentre_.starts_with('+') ? 145 : 129;
     for (const char* name : {"SM", "ME"}) {
@@ -100,8 +98,25 @@ void Modem::ResetSettings() {
     sRegisters_ = {{0, 0}, {3, 13}, {4, 10}, {5, 8}};
 }
 
+Modem::PinState Modem::LockedPinState() const {
+    return options_.pin.empty() ? PinState::Ready : PinState::SimPin;
+}
+
+void Modem::Restart() {
+    ResetSettings();
+    if (pinState_ == PinState::Ready) {
+        pinState_ = LockedPinState();
+    }
+    mode_ = InputMode::Command;
+}
+
+void Modem::Replugged() {
+    hungUp_ = true;
+    Restart();
+}
+
 bool Modem::HangupDue() const {
-    return options_.hangupAfter > 0 && commandLines_ >= options_.hangupAfter;
+    return options_.hangupAfter > 0 && !hungUp_ && commandLines_ >= options_.hangupAfter;
 }
 
 void Modem::Receive(std::string_view bytes) {

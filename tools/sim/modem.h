@@ -26,6 +26,11 @@ class Modem {
     void Receive(std::string_view bytes);
     // True once the configured number of command lines has been answered.
     bool HangupDue() const;
+    // A power cycle: the settings (the message format among them) go back to their defaults
+    // and a SIM with a PIN locks again; the stores keep their messages.
+    void Restart();
+    // Plugged in again after the configured hang-up: restarted, and the hang-up is done.
+    void Replugged();
 
     // Incoming messages. A "+CMT:" indication shows the text-mode fields when the message
     // has them, else the PDU form; a stored one is announced by "+CMTI:" when notify is set.
@@ -62,6 +67,7 @@ class Modem {
     void FinishSubmit(bool cancelled);
     void SendPushed(std::string bytes);
     void ResetSettings();
+    PinState LockedPinState() const;
 
     // General and identification (modem_general.cpp).
     Result OnEcho(const AtCommand& c, Response& r);
@@ -162,6 +168,7 @@ class Modem {
     PendingSubmit submit_;
     std::vector<std::string> heldPushes_;
     int commandLines_ = 0;
+    bool hungUp_ = false;
     int submissions_ = 0;
     int nextReference_ = 0;
 };

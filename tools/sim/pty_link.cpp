@@ -40,6 +40,15 @@ void PlaceLink(const std::string& target, const std::string& linkPath) {
 }  // namespace
 
 PtyLink::PtyLink(std::string linkPath) : linkPath_(std::move(linkPath)) {
+    Open();
+}
+
+void PtyLink::Reopen() {
+    Close();
+    Open();
+}
+
+void PtyLink::Open() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
         Fail("cannot open a pseudo-terminal");

@@ -27,8 +27,12 @@ class PtyLink {
     int UnreadByHost() const;
     // Ends the line: the host's side sees a hang-up, and the link goes away.
     void Close();
+    // After Close: a new pty at the same link, as a device plugged in again.
+    void Reopen();
 
   private:
+    void Open();
+
     std::string linkPath_;
     std::string slavePath_;
     int master_ = -1;

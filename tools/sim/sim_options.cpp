@@ -77,6 +77,10 @@ void AddFaultOptions(CLI::App& app, SimOptions& o) {
     app.add_option("--hangup-after", o.hangupAfter,
                    "close the line and end after answering N command lines")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--replug-after", o.replugAfterMs,
+                   "after the hang-up, wait N ms, then serve on a new pty at the same link as a "
+                   "restarted device, instead of ending")
+        ->check(CLI::Range(1, 600000));
     app.add_flag("--no-text-mode", o.noTextMode, "AT+CMGF=1 is rejected");
     app.add_flag("--pin-unquoted", o.pinUnquoted, "AT+CPIN takes the PIN only without quotes");
     app.add_flag("--no-smsc-in-pdu", o.noSmscInPdu,

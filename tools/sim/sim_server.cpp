@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 #include "sms_json.h"
 
@@ -78,7 +79,12 @@ nlohmann::json SimServer::OnControl(const nlohmann::json& request) {
         }
         return {{"ok", true}, {"index", *index}};
     }
-    return {{"ok", false}, {"error", "unknown request: expected \"cmt\" or \"store\""}};
+    if (request.contains("restart")) {
+        modem_.Restart();
+        return {{"ok", true}};
+    }
+    return {{"ok", false},
+            {"error", "unknown request: expected \"cmt\", \"store\" or \"restart\""}};
 }
 
 bool SimServer::ReadFromHost() {
@@ -110,6 +116,14 @@ bool SimServer::ReadyToHangUp() {
     return (now >= hangupSettled_ && pty_.UnreadByHost() == 0) || now > *hangupDeadline_;
 }
 
+// Signals and control requests wait meanwhile, as they would for a device being plugged in.
+void SimServer::Replug() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(options_.replugAfterMs));
+    modem_.Replugged();
+    pty_.Reopen();
+    hangupDeadline_.reset();
+}
+
 int SimServer::PollTimeoutMs() const {
     if (hangupDeadline_) {
         return 10;
@@ -129,7 +143,11 @@ int SimServer::Run() {
         }
         if (ReadyToHangUp()) {
             pty_.Close();
-            return 0;
+            if (options_.replugAfterMs == 0) {
+                return 0;
+            }
+            Replug();
+            continue;
         }
         std::vector<pollfd> fds = {
             {signalFd_, POLLIN, 0},

@@ -31,6 +31,7 @@ class SimServer : private ModemOutput {
     bool ReadFromHost();
     int PollTimeoutMs() const;
     bool ReadyToHangUp();
+    void Replug();
 
     const SimOptions& options_;
     Recorder recorder_;

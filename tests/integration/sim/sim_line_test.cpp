@@ -1,5 +1,5 @@
-// The line and the process: answer delay, line speed, hang-up, unplug and replug, a host
-// that closes and reopens, garbage on the line, and refusal of bad start-up input.
+// The line and the process: answer delay, line speed, hang-up, unplug and replug, a restart,
+// a host that closes and reopens, garbage on the line, and refusal of bad start-up input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -56,6 +56,38 @@ TEST(SimLine, HangsUpAfterTheConfiguredCommands) {
     EXPECT_TRUE(line.hungUp());
     EXPECT_EQ(sim.WaitForExit(seconds(3)), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(sim.port())));
+}
+
+// A device that comes back after its hang-up has restarted: its SIM wants the PIN again.
+TEST(SimLine, AfterTheHangUpAReplugServesARestartedDeviceAtTheSameLink) {
+    SimProcess sim(
+        {"--echo", "0", "--pin", "4321", "--hangup-after", "1", "--replug-after", "200"});
+    {
+        RawLine line(sim.port());
+        EXPECT_EQ(line.Transact("AT+CPIN=4321\r"), kOk);
+        EXPECT_EQ(line.ReadFor(seconds(2)), "");
+        EXPECT_TRUE(line.hungUp());
+    }
+    const auto deadline = Clock::now() + seconds(5);
+    while (!std::filesystem::exists(sim.port()) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    RawLine line(sim.port());
+    EXPECT_EQ(line.Transact("AT+CPIN?\r"), "\r\n+CPIN: SIM PIN\r\n" + kOk);
+    EXPECT_EQ(line.Transact("AT\r"), kOk) << "the hang-up came once";
+    EXPECT_TRUE(sim.running());
+}
+
+// The "restart" request: the message format and the SIM's unlocking are forgotten.
+TEST(SimLine, ARestartForgetsTheTextModeAndThePin) {
+    SimProcess sim({"--echo", "0", "--pin", "4321"});
+    RawLine line(sim.port());
+    EXPECT_EQ(line.Transact("AT+CPIN=4321\r"), kOk);
+    EXPECT_EQ(line.Transact("AT+CMGF=1\r"), kOk);
+    EXPECT_EQ(sim.Control({{"restart", true}}), nlohmann::json({{"ok", true}}));
+    EXPECT_EQ(line.Transact("AT+CMGF?\r"), "\r\n+CMGF: 0\r\n" + kOk);
+    EXPECT_EQ(line.Transact("AT+CPMS?\r"), "\r\n+CMS ERROR: 311\r\n");
+    EXPECT_EQ(line.Transact("AT+CPIN=4321\r"), kOk);
 }
 
 TEST(SimLine, UnplugHangsUpAndReplugServesAgain) {
