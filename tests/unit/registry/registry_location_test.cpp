@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/registry.h"
@@ -17,6 +18,33 @@ namespace revovu::reg {
 namespace {
 
 class RegistryLocation : public test::RegistryTest {};
+
+// Points the per-user default at a folder of the test's while it lives.
+class StateHome {
+  public:
+    explicit StateHome(std::string path) : path_(std::move(path)) {
+        if (const char* previous = getenv("XDG_STATE_HOME")) {
+            saved_ = previous;
+        }
+        unsetenv("REVOVU_REGISTRY");
+        setenv("XDG_STATE_HOME", path_.c_str(), 1);
+        ResetConnection();
+    }
+    ~StateHome() {
+        if (saved_) {
+            setenv("XDG_STATE_HOME", saved_->c_str(), 1);
+        } else {
+            unsetenv("XDG_STATE_HOME");
+        }
+    }
+    StateHome(const StateHome&) = delete;
+    StateHome& operator=(const StateHome&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::optional<std::string> saved_;
+};
 
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -36,12 +64,8 @@ TEST_F(RegistryLocation, DatabaseIsPrivateWhateverTheUmask) {
 }
 
 TEST_F(RegistryLocation, PerUserDefaultIsMadeUnderTheStateDirectory) {
-    unsetenv("REVOVU_REGISTRY");
-    const char* previous = getenv("XDG_STATE_HOME");
-    std::string saved = previous ? previous : "";
-    std::string state = directory() + "/state";
-    setenv("XDG_STATE_HOME", state.c_str(), 1);
-    ResetConnection();
+    const StateHome home(directory() + "/state");
+    const std::string& state = home.path();
     // Root can write /var/lib/revovu if it exists; then that is the location.
     std::string expected = access("/var/lib/revovu", W_OK) == 0 ? "/var/lib/revovu/registry.db"
                                                                 : state + "/revovu/registry.db";
@@ -50,11 +74,6 @@ TEST_F(RegistryLocation, PerUserDefaultIsMadeUnderTheStateDirectory) {
         EXPECT_TRUE(Key::Create(Root::LocalMachine, "Software\\Test")) << StoreProblem();
         EXPECT_EQ(ModeOf(state + "/revovu"), 0700u);
         EXPECT_EQ(ModeOf(expected), 0600u);
-    }
-    if (previous) {
-        setenv("XDG_STATE_HOME", saved.c_str(), 1);
-    } else {
-        unsetenv("XDG_STATE_HOME");
     }
 }
 
@@ -106,12 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Reading makes neither the database nor its directory: until a write, a registry that is not
 // there reads as an empty one.
 TEST_F(RegistryLocation, ReadingMakesNothing) {
-    unsetenv("REVOVU_REGISTRY");
-    const char* previous = getenv("XDG_STATE_HOME");
-    std::string saved = previous ? previous : "";
-    std::string state = directory() + "/state";
-    setenv("XDG_STATE_HOME", state.c_str(), 1);
-    ResetConnection();
+    const StateHome home(directory() + "/state");
+    const std::string& state = home.path();
     if (DatabasePath() == state + "/revovu/registry.db") {
         EXPECT_EQ(StoreProblem(), "");
         EXPECT_TRUE(Key::Open(Root::LocalMachine, ""));
@@ -121,15 +136,10 @@ TEST_F(RegistryLocation, ReadingMakesNothing) {
         EXPECT_EQ(tree->size(), 1u);
         EXPECT_FALSE(std::filesystem::exists(state));
 
-        auto key = Key::Create(Root::LocalMachine, "Software\Test");
+        auto key = Key::Create(Root::LocalMachine, "Software\\Test");
         ASSERT_TRUE(key) << WriteProblem();
         EXPECT_TRUE(key->WriteString("Port", "COM1"));
         EXPECT_TRUE(std::filesystem::exists(state + "/revovu/registry.db"));
-    }
-    if (previous) {
-        setenv("XDG_STATE_HOME", saved.c_str(), 1);
-    } else {
-        unsetenv("XDG_STATE_HOME");
     }
 }
 
@@ -157,7 +167,7 @@ TEST_F(RegistryLocation, ADatabaseMadeMeanwhileIsRead) {
 TEST_F(RegistryLocation, ADatabaseThatCannotBeMadeFailsOnWriting) {
     UseLocation("/proc/revovu-registry.db");
     EXPECT_FALSE(Key::Open(Root::LocalMachine, "Software"));
-    EXPECT_FALSE(Key::Create(Root::LocalMachine, "Software\Test"));
+    EXPECT_FALSE(Key::Create(Root::LocalMachine, "Software\\Test"));
     std::string error;
     EXPECT_FALSE(ApplyEdits({{Edit::Kind::CreateKey, Root::LocalMachine, "Software", {}}}, error));
     EXPECT_NE(error.find("/proc/revovu-registry.db"), std::string::npos) << error;
