@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <iostream>
+#include <thread>
 
 #include "fault_rig.h"
 
@@ -30,6 +31,11 @@ std::function<void(FaultRig&)> Line(LineFault fault) {
     return [fault](FaultRig& rig) { rig.proxy().SetFault(fault); };
 }
 void Nothing(FaultRig&) {}
+// Answers held back while the fault lasted still come; it is over once they have.
+void EndHold(FaultRig& rig) {
+    rig.proxy().SetFault(LineFault::kNone);
+    std::this_thread::sleep_for(2 * LineProxy::kHeldFor);
+}
 
 const std::vector<Fault>& Faults() {
     static const std::vector<Fault> faults = {
@@ -37,7 +43,7 @@ const std::vector<Fault>& Faults() {
         {"+CMS ERROR", {"--fail-submits", std::to_string(kPerPhase)}, false, "", Nothing, Nothing},
         {"slow device", {"--delay", "150"}, false, "", Nothing, Nothing},
         {"stopped device", {}, true, "", Line(LineFault::kStopped), Line(LineFault::kNone)},
-        {"held bytes", {}, true, "", Line(LineFault::kHold), Line(LineFault::kNone)},
+        {"held bytes", {}, true, "", Line(LineFault::kHold), EndHold},
         {"dropped bytes", {}, true, "", Line(LineFault::kDrop), Line(LineFault::kNone)},
         {"random bytes", {}, true, "", Line(LineFault::kNoise), Line(LineFault::kNone)},
         {"fake result line", {}, true, "", Line(LineFault::kFakeResult), Line(LineFault::kNone)},
