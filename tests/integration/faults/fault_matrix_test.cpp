@@ -1,7 +1,7 @@
 // Every fault of the table, each run three ways: messages queued while it lasts, after it
 // ended, and after the spooler was stopped and started again. What must hold whatever the
-// fault: each message is reported exactly once, no device takes one twice, nothing is
-// reported sent that no device took, and once the fault is over messages go out.
+// fault: each message is reported exactly once, the device takes none twice, nothing is
+// reported sent that the device did not take, and once the fault is over messages go out.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -35,19 +35,19 @@ FaultRig::FaultRig(std::vector<std::string> simArgs, bool proxied, std::string p
     for (const char* timeout : {"Command Timeout", "Prompt Timeout", "Send Timeout"}) {
         registry_.SetTiming(timeout, 500);
     }
-    sims_.push_back(std::make_unique<SimProcess>(std::move(simArgs)));
+    sim_ = std::make_unique<SimProcess>(std::move(simArgs));
     if (proxied) {
         proxy_ = std::make_unique<LineProxy>(sim().port(), registry_.dir() + "/proxied");
     }
 }
 
+// The spooler reports into members declared after it: it goes first.
 FaultRig::~FaultRig() {
     spooler_.reset();
-    proxy_.reset();
 }
 
 const std::string& FaultRig::port() const {
-    return proxy_ ? proxy_->port() : sims_.front()->port();
+    return proxy_ ? proxy_->port() : sim_->port();
 }
 
 void FaultRig::SetPin(const std::string& pin) {
@@ -161,11 +161,9 @@ std::vector<std::string> FaultRig::SentButNeverSubmitted() {
 
 std::vector<std::string> FaultRig::AcceptedTexts() const {
     std::vector<std::string> texts;
-    for (const auto& sim : sims_) {
-        for (const nlohmann::json& submit : sim->Submits()) {
-            if (submit.value("accepted", false)) {
-                texts.push_back(submit.value("decoded", submit.value("text", "")));
-            }
+    for (const nlohmann::json& submit : sim_->Submits()) {
+        if (submit.value("accepted", false)) {
+            texts.push_back(submit.value("decoded", submit.value("text", "")));
         }
     }
     return texts;

@@ -27,7 +27,7 @@ class FaultRig {
     FaultRig(std::vector<std::string> simArgs, bool proxied, std::string pin);
     ~FaultRig();
 
-    SimProcess& sim() { return *sims_.front(); }
+    SimProcess& sim() { return *sim_; }
     LineProxy& proxy() { return *proxy_; }
     const std::string& port() const;
     // Stored with the port, and entered at every bring-up from now on.
@@ -43,10 +43,10 @@ class FaultRig {
     bool WaitForOutcomes(std::chrono::milliseconds timeout);
     PhaseRow Count(const std::string& fault, const std::string& phase);
 
-    // Texts reported more than once, and texts the devices took more than once.
+    // Texts reported more than once, and texts the device took more than once.
     std::vector<std::string> ReportedTwice();
     std::vector<std::string> SubmittedTwice() const;
-    // Texts reported sent that no device took.
+    // Texts reported sent that the device never took.
     std::vector<std::string> SentButNeverSubmitted();
 
   private:
@@ -58,7 +58,7 @@ class FaultRig {
 
     TempRegistry registry_;
     ManualClock clock_;
-    std::vector<std::unique_ptr<SimProcess>> sims_;  // outlive the proxy and the ports on them
+    std::unique_ptr<SimProcess> sim_;  // outlives the proxy and the port on it
     std::unique_ptr<LineProxy> proxy_;
     std::optional<RecordingSpooler> spooler_;
     std::string pin_;
