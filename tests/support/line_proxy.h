@@ -1,6 +1,6 @@
 // A relay between a serial line of its own (a pty pair with a link to its slave) and a
-// device's line, that can damage what passes: hold it back, drop or add bytes, put a made-up
-// result line in front of a host that waits for the prompt, or pass nothing at all.
+// device's line, that can damage what passes: hold it back, drop or add bytes, lose the prompt,
+// put a made-up result line in front of a host that waits for the prompt, or pass nothing.
 #pragma once
 
 #include <atomic>
