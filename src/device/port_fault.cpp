@@ -1,5 +1,6 @@
 // How a port notices that it must be brought up again: its line went away, or its device
-// restarted and lost what the start-up sequence had set.
+// restarted and lost what the start-up sequence had set (its SIM locked again, or its message
+// format back at the default).
 #include <string_view>
 
 #include "device/port.h"
@@ -19,6 +20,15 @@ bool SaysSimPinRequired(std::string_view response) {
     return false;
 }
 
+// A device that restarted is back in its default message format and refuses a send as a
+// parameter of the other format: "+CMS ERROR: 304" (invalid PDU mode parameter) while the
+// port is in text mode, 305 (invalid text mode parameter) while it is in PDU mode.
+bool SaysOtherMessageFormat(std::string_view response, int32_t format) {
+    const std::string_view error =
+        format == kFormatText ? "+CMS ERROR: 304\r" : "+CMS ERROR: 305\r";
+    return response.find(error) != std::string_view::npos;
+}
+
 }  // namespace
 
 void CPort::SetFaultCallback(std::function<void()> callback) {
@@ -32,7 +42,8 @@ void CPort::OnLineLost() {
 
 void CPort::OnResponse(std::string_view response) {
     lastAnswerWantedPin_ = SaysSimPinRequired(response);
-    if (broughtUp_ && lastAnswerWantedPin_) {
+    if (broughtUp_ &&
+        (lastAnswerWantedPin_ || SaysOtherMessageFormat(response, CurrentMessageFormat()))) {
         MarkFault();
     }
 }

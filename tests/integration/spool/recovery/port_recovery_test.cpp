@@ -134,5 +134,28 @@ TEST_F(PortRecovery, AfterADeviceRestartTheNextEntriesGoOutInTextMode) {
     EXPECT_TRUE(WaitForState(sim, kPortFailed, false));
 }
 
+// A device without a PIN that restarts forgets only text mode: it refuses the text-mode send
+// as a parameter of PDU mode, and the next entries go out once the port is up again.
+TEST_F(PortRecovery, AfterARestartWithoutAPinTheNextEntriesGoOutInTextMode) {
+    sims_.push_back(std::make_unique<SimProcess>());
+    SimProcess& sim = *sims_.back();
+    ASSERT_EQ(ports().AddPort(sim.port(), true, false, false), 1);
+    ASSERT_EQ(ports().Reinitialize(sim.port(), true), 1);
+    Queue(sim, 1);
+    ASSERT_TRUE(spooler_.WaitForSent(1));
+
+    ASSERT_EQ(sim.Control({{"restart", true}}).value("ok", false), true);
+    Queue(sim, 1);
+    ASSERT_TRUE(spooler_.WaitForSent(2));
+    EXPECT_EQ(spooler_.Sent()[1].status, kEntryFailed) << "sent into the restart";
+    Queue(sim, 3);
+
+    ASSERT_TRUE(spooler_.WaitForSent(5, 20s));
+    EXPECT_EQ(SentCount(), 4u);
+    EXPECT_EQ(AcceptedTextSubmits(sim), 4u);
+    EXPECT_NE(ComLog().find("Reconnect(" + sim.port() + "): Try 1\n"), std::string::npos);
+    EXPECT_TRUE(WaitForState(sim, kPortFailed, false));
+}
+
 }  // namespace
 }  // namespace revovu::test
