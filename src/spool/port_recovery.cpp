@@ -83,7 +83,8 @@ std::optional<CPortRecovery::Clock::time_point> CPortRecovery::TryDuePorts() {
     return next;
 }
 
-// A wrong stored PIN is entered once only: every refusal costs the SIM one of its tries.
+// A wrong stored PIN is entered once only: the port marks a refused one and sends it no more,
+// since every refusal costs the SIM one of its tries.
 bool CPortRecovery::TryBringUp(CPort& port, Backoff& backoff) {
     ++backoff.tries;
     port.LogCom("Reconnect(" + port.GetPortName() + "): Try " + std::to_string(backoff.tries) +
@@ -91,14 +92,8 @@ bool CPortRecovery::TryBringUp(CPort& port, Backoff& backoff) {
     if (!port.Connect()) {
         return false;
     }
-    if (port.GetPinState() == kPinSimPin) {
-        if (backoff.storedPinTried) {
-            return false;
-        }
-        backoff.storedPinTried = true;
-        if (port.EnterStoredPin() != kStoredPinAccepted) {
-            return false;
-        }
+    if (port.GetPinState() == kPinSimPin && port.EnterStoredPin() != kStoredPinAccepted) {
+        return false;
     }
     return port.Initialize() == 1;
 }

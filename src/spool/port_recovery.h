@@ -40,7 +40,6 @@ class CPortRecovery {
         Clock::time_point due;
         std::chrono::milliseconds wait;
         int tries = 0;
-        bool storedPinTried = false;
     };
 
     void Run();

@@ -71,6 +71,21 @@ class PortRecovery : public SpoolOnSim {
         }
         return count;
     }
+    // After one entry went out, the device restarts: the entry sent into the restart fails, the
+    // next three go out in text mode once the port is up again.
+    void RestartAndSendAgain(SimProcess& sim) {
+        ASSERT_EQ(sim.Control({{"restart", true}}).value("ok", false), true);
+        Queue(sim, 1);
+        ASSERT_TRUE(spooler_.WaitForSent(2));
+        EXPECT_EQ(spooler_.Sent()[1].status, kEntryFailed) << "sent into the restart";
+        Queue(sim, 3);
+
+        ASSERT_TRUE(spooler_.WaitForSent(5, 20s));
+        EXPECT_EQ(SentCount(), 4u);
+        EXPECT_EQ(AcceptedTextSubmits(sim), 4u);
+        EXPECT_NE(ComLog().find("Reconnect(" + sim.port() + "): Try 1\n"), std::string::npos);
+        EXPECT_TRUE(WaitForState(sim, kPortFailed, false));
+    }
 
     const std::string logFile_ = registry_.dir() + "/com.log";
 };
@@ -119,19 +134,9 @@ TEST_F(PortRecovery, AfterADeviceRestartTheNextEntriesGoOutInTextMode) {
     Queue(sim, 1);
     ASSERT_TRUE(spooler_.WaitForSent(1));
 
-    ASSERT_EQ(sim.Control({{"restart", true}}).value("ok", false), true);
     const size_t pinsBefore = CountOf(sim.Commands(), "AT+CPIN=");
-    Queue(sim, 1);
-    ASSERT_TRUE(spooler_.WaitForSent(2));
-    EXPECT_EQ(spooler_.Sent()[1].status, kEntryFailed) << "sent into the restart";
-    Queue(sim, 3);
-
-    ASSERT_TRUE(spooler_.WaitForSent(5, 20s));
-    EXPECT_EQ(SentCount(), 4u);
-    EXPECT_EQ(AcceptedTextSubmits(sim), 4u);
+    RestartAndSendAgain(sim);
     EXPECT_EQ(CountOf(sim.Commands(), "AT+CPIN=") - pinsBefore, 1u);
-    EXPECT_NE(ComLog().find("Reconnect(" + sim.port() + "): Try 1\n"), std::string::npos);
-    EXPECT_TRUE(WaitForState(sim, kPortFailed, false));
 }
 
 // A device without a PIN that restarts forgets only text mode: it refuses the text-mode send
@@ -144,17 +149,7 @@ TEST_F(PortRecovery, AfterARestartWithoutAPinTheNextEntriesGoOutInTextMode) {
     Queue(sim, 1);
     ASSERT_TRUE(spooler_.WaitForSent(1));
 
-    ASSERT_EQ(sim.Control({{"restart", true}}).value("ok", false), true);
-    Queue(sim, 1);
-    ASSERT_TRUE(spooler_.WaitForSent(2));
-    EXPECT_EQ(spooler_.Sent()[1].status, kEntryFailed) << "sent into the restart";
-    Queue(sim, 3);
-
-    ASSERT_TRUE(spooler_.WaitForSent(5, 20s));
-    EXPECT_EQ(SentCount(), 4u);
-    EXPECT_EQ(AcceptedTextSubmits(sim), 4u);
-    EXPECT_NE(ComLog().find("Reconnect(" + sim.port() + "): Try 1\n"), std::string::npos);
-    EXPECT_TRUE(WaitForState(sim, kPortFailed, false));
+    RestartAndSendAgain(sim);
 }
 
 }  // namespace
