@@ -4,26 +4,20 @@
 
 #include "device/at_parse.h"
 #include "device/gsm_device.h"
+#include "pdu/gsm_text.h"
 #include "pdu/hex_text.h"
 #include "pdu/pdu_codec.h"
-#include "pdu/ucs2_text.h"
-#include "platform/host_text_cp1252.h"
 
 namespace revovu::phonebook {
 namespace {
 
 constexpr std::string_view kGsmCharacterSet = "GSM";
 
-// Four digits per character, the high octet first.
+// Four digits per 16-bit unit, the high octet first.
 std::string Ucs2Digits(std::string_view text) {
-    std::string digits;
-    digits.reserve(text.size() * 4);
-    for (char c : text) {
-        const char32_t character = Cp1252ToUnicode(static_cast<unsigned char>(c));
-        pdu::AppendHexOctet(digits, static_cast<uint8_t>(character >> 8));
-        pdu::AppendHexOctet(digits, static_cast<uint8_t>(character & 0xFF));
-    }
-    return digits;
+    std::string octets;
+    pdu::AppendUcs2(octets, text);
+    return CPduCodec::BytesToHex(octets);
 }
 
 std::string Encode(std::string_view text, std::string_view characterSet) {
@@ -65,7 +59,9 @@ std::optional<std::string> ReadField(std::string_view field, std::string_view ch
     }
     const std::string octets = CPduCodec::HexToBytes(field);
     if (characterSet == kUcs2CharacterSet) {
-        return pdu::Ucs2ToWindows1252(octets);
+        std::string text;
+        pdu::AppendTextOfUcs2(text, octets);
+        return text;
     }
     return CPduCodec::ConvertAlphabet(octets, false);
 }

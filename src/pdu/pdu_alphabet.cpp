@@ -1,12 +1,16 @@
-#include "pdu/gsm_alphabet.h"
+#include "pdu/gsm_text.h"
 #include "pdu/hex_text.h"
 #include "pdu/pdu_codec.h"
 
 namespace revovu {
 
 std::string CPduCodec::ConvertAlphabet(std::string_view text, bool toGsm) {
-    std::string converted(text);
-    pdu::ConvertInPlace(converted, toGsm);
+    std::string converted;
+    if (toGsm) {
+        pdu::AppendGsmCodes(converted, text, pdu::TextCoding::kDefault7Bit);
+    } else {
+        pdu::AppendTextOfGsmCodes(converted, text);
+    }
     return converted;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "pdu/gsm_text.h"
 #include "platform/ole_date.h"
 
 namespace revovu {
@@ -50,8 +51,10 @@ class CPduCodec {
     // Encoder input: the body is 8-bit data written as hexadecimal digits. Decoder output:
     // TP-DCS bit 2 was set, so the text is the user data in hexadecimal.
     int32_t eightBit = 0;
-    // Encoder input: send the 7-bit text as a class 0 (flash) message.
+    // Encoder input: send the text as a class 0 (flash) message.
     int32_t flash = 0;
+    // Encoder input: how the text goes out (ignored for eight-bit data).
+    pdu::TextCoding coding = pdu::TextCoding::kDefault7Bit;
 
     // Decoder results. The eight-bit flag and the service-centre address keep their values
     // until a decode sets them again; everything else is cleared by Reset.
@@ -59,9 +62,9 @@ class CPduCodec {
     OleDate timeStamp;     // TP-SCTS of an SMS-DELIVER, local to its sender
     int32_t timeZone = 0;  // quarters of an hour east of Greenwich
     // Originator (DELIVER) or destination (SUBMIT): digits, '+' in front if international, or
-    // the sender's name (Windows-1252) for an alphanumeric address.
+    // the sender's name for an alphanumeric address.
     std::string address;
-    std::string text;  // Windows-1252 text, or hexadecimal user data when eight-bit
+    std::string text;  // UTF-8 text, or hexadecimal user data when eight-bit
     std::string serviceCentre;
     std::string rawTpdu;  // the TPDU as received, without the SMSC field
     // What a person debugging a PDU wants to see besides the above; -1 and empty when not read.
@@ -70,8 +73,9 @@ class CPduCodec {
     std::string validityPeriod;  // TP-VP of an SMS-SUBMIT as hexadecimal text
     DecodeFailure failure = DecodeFailure::kNone;
 
-    // Character conversion: towards the GSM default alphabet when toGsm, else back. The result
-    // always has the length of the text.
+    // Character conversion by the fixed default-alphabet table: UTF-8 text to GSM codes (one a
+    // byte, one a character) when toGsm; else GSM codes to UTF-8 text, an escape reading the next
+    // code through the extension table.
     static std::string ConvertAlphabet(std::string_view text, bool toGsm);
     // Two upper-case digits per byte, no separators.
     static std::string BytesToHex(std::string_view bytes);
@@ -79,7 +83,7 @@ class CPduCodec {
     // that is not hexadecimal gives 0.
     static std::string HexToBytes(std::string_view hex);
 
-    // The SMS-SUBMIT TPDU for one message part, by the eight-bit and flash flags; empty when the
+    // The SMS-SUBMIT TPDU for one message part, by the eight-bit, flash and coding; empty when the
     // number or the body is refused. AT+CMGS takes its length / 2.
     std::string EncodeSubmit(std::string_view number, std::string_view body) const;
     // TP-DA: length, type of address, semi-octets. Empty for an empty number, a bare '+', more
@@ -88,9 +92,10 @@ class CPduCodec {
     static std::string EncodeAddress(std::string_view number);
     // The GSM 04.11 SMSC field to put in front of the TPDU; as EncodeAddress, up to 40 digits.
     static std::string EncodeServiceCentre(std::string_view number);
-    // TP-UDL and TP-UD. 7-bit: 1 to 160 characters of Windows-1252 text. Eight-bit: hexadecimal
-    // digits for 1 to 140 octets, copied unchanged. Empty when refused.
-    static std::string EncodeUserData(std::string_view body, bool eightBit);
+    // TP-UDL and TP-UD. 7-bit: UTF-8 text of 1 to 160 septets; UCS2: of 1 to 70 16-bit units.
+    // Eight-bit: hexadecimal digits for 1 to 140 octets, copied unchanged. Empty when refused.
+    static std::string EncodeUserData(std::string_view body, bool eightBit,
+                                      pdu::TextCoding coding = pdu::TextCoding::kDefault7Bit);
     static std::string Pack7Bit(std::string_view text);
 
     // Decodes one PDU as a device lists it, with or without an SMSC field in front. Returns 1 and

@@ -1,10 +1,9 @@
 #include <algorithm>
 
-#include "pdu/gsm_alphabet.h"
+#include "pdu/gsm_text.h"
 #include "pdu/hex_reader.h"
 #include "pdu/pdu_codec.h"
 #include "pdu/septets.h"
-#include "pdu/ucs2_text.h"
 
 namespace revovu {
 namespace {
@@ -35,7 +34,9 @@ std::string AlphanumericAddress(std::string_view digits, size_t semiOctets) {
     if (fillSeptet && !codes.empty() && codes.back() == '\0') {
         codes.pop_back();
     }
-    return pdu::SeptetsToAnsiWithExtension(codes);
+    std::string name;
+    pdu::AppendTextOfGsmCodes(name, codes);
+    return name;
 }
 
 // Octets of the user data header that leads the user data (its length octet and elements);
@@ -64,13 +65,13 @@ bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::
     // Septets the data lacks come out as at-signs (GSM 0x00). Octets beyond the septet count's
     // octets stay after the septets as they are.
     const size_t surplus = present > septetCount ? present - septetCount : 0;
-    text.resize(septetCount + surplus);
-    pdu::UnpackSeptetsOfHex(hex, septetCount, text.data());
+    std::string codes(septetCount + surplus, '\0');
+    pdu::UnpackSeptetsOfHex(hex, septetCount, codes.data());
     if (surplus > 0) {
-        pdu::WriteOctetsOfHex(hex.substr(2 * septetCount), text.data() + septetCount);
+        pdu::WriteOctetsOfHex(hex.substr(2 * septetCount), codes.data() + septetCount);
     }
-    pdu::ConvertInPlace(text, false);
-    text.erase(0, skipSeptets);
+    text.clear();
+    pdu::AppendTextOfGsmCodes(text, std::string_view(codes).substr(skipSeptets));
     return true;
 }
 
@@ -81,7 +82,8 @@ bool DecodeUcs2(std::string_view hex, size_t octetCount, bool header, std::strin
         return false;
     }
     const std::string octets = CPduCodec::HexToBytes(hex.substr(0, 2 * available));
-    text = pdu::Ucs2ToWindows1252(std::string_view(octets).substr(headerOctets));
+    text.clear();
+    pdu::AppendTextOfUcs2(text, std::string_view(octets).substr(headerOctets));
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "pdu/gsm_text.h"
 #include "pdu/hex_text.h"
 #include "pdu/pdu_codec.h"
 #include "pdu/septets.h"
@@ -7,7 +8,6 @@ namespace {
 
 constexpr size_t kMaxDestinationDigits = 20;
 constexpr size_t kMaxServiceCentreDigits = 40;
-constexpr size_t kMaxSeptets = 160;
 constexpr size_t kMaxOctets = 140;
 
 // The semi-octet that carries a character of a number (GSM 04.08 10.5.4.7), as its hexadecimal
@@ -67,7 +67,8 @@ bool AppendNumber(std::string& out, std::string_view number, NumberField field) 
 }
 
 // Appends TP-UDL and TP-UD; false, with out as it was, when the body is refused.
-bool AppendUserData(std::string& out, std::string_view body, bool eightBit) {
+bool AppendUserData(std::string& out, std::string_view body, bool eightBit,
+                    pdu::TextCoding coding) {
     if (body.empty()) {
         return false;
     }
@@ -82,12 +83,38 @@ bool AppendUserData(std::string& out, std::string_view body, bool eightBit) {
         out += body;
         return true;
     }
-    if (body.size() > kMaxSeptets) {
+    if (coding == pdu::TextCoding::kUcs2) {
+        std::string octets;
+        pdu::AppendUcs2(octets, body);
+        if (octets.size() > kMaxOctets) {
+            return false;
+        }
+        pdu::AppendHexOctet(out, static_cast<uint8_t>(octets.size()));
+        for (char octet : octets) {
+            pdu::AppendHexOctet(out, static_cast<uint8_t>(octet));
+        }
+        return true;
+    }
+    std::string codes;
+    pdu::AppendGsmCodes(codes, body, coding);
+    if (codes.size() > pdu::kSeptetsPerMessage) {
         return false;
     }
-    pdu::AppendHexOctet(out, static_cast<uint8_t>(body.size()));
-    pdu::AppendPackedSeptets(out, body);
+    pdu::AppendHexOctet(out, static_cast<uint8_t>(codes.size()));
+    pdu::AppendPackedSeptets(out, codes);
     return true;
+}
+
+// TP-DCS: 8-bit data class 1; else the text's alphabet, as a class 0 (flash) message or
+// without a class.
+std::string_view DataCoding(bool eightBit, bool flash, pdu::TextCoding coding) {
+    if (eightBit) {
+        return "F5";
+    }
+    if (coding == pdu::TextCoding::kUcs2) {
+        return flash ? "18" : "08";
+    }
+    return flash ? "F0" : "00";
 }
 
 std::string EncodeNumber(std::string_view number, NumberField field) {
@@ -107,14 +134,17 @@ std::string CPduCodec::EncodeServiceCentre(std::string_view number) {
 }
 
 std::string CPduCodec::Pack7Bit(std::string_view text) {
+    std::string codes;
+    pdu::AppendGsmCodes(codes, text, pdu::TextCoding::kDefault7Bit);
     std::string hex;
-    pdu::AppendPackedSeptets(hex, text);
+    pdu::AppendPackedSeptets(hex, codes);
     return hex;
 }
 
-std::string CPduCodec::EncodeUserData(std::string_view body, bool eightBit) {
+std::string CPduCodec::EncodeUserData(std::string_view body, bool eightBit,
+                                      pdu::TextCoding coding) {
     std::string userData;
-    AppendUserData(userData, body, eightBit);
+    AppendUserData(userData, body, eightBit, coding);
     return userData;
 }
 
@@ -122,16 +152,15 @@ std::string CPduCodec::EncodeSubmit(std::string_view number, std::string_view bo
     // 0x11: SMS-SUBMIT with a relative validity period; 0x51 adds TP-UDHI, since 8-bit data
     // carries its own user data header. TP-MR 0.
     std::string pdu;
-    pdu.reserve(4 + 4 + kMaxDestinationDigits + 6 + 2 + 2 * kMaxOctets + 1);
+    pdu.reserve(4 + 4 + kMaxDestinationDigits + 6 + 2 + 2 * kMaxOctets + 2);
     pdu += eightBit ? "5100" : "1100";
     if (!AppendNumber(pdu, number, NumberField::kDestination)) {
         return {};
     }
     pdu += "00";  // TP-PID
-    // TP-DCS: 8-bit data class 1, or default alphabet class 0 (flash), or default alphabet.
-    pdu += eightBit ? "F5" : flash ? "F0" : "00";
+    pdu += DataCoding(eightBit != 0, flash != 0, coding);
     pdu += "A7";  // TP-VP relative: 12 h + (167 - 143) x 30 min = 24 hours
-    if (!AppendUserData(pdu, body, eightBit != 0)) {
+    if (!AppendUserData(pdu, body, eightBit != 0, coding)) {
         return {};
     }
     return pdu;

@@ -2,19 +2,18 @@
 
 #include <cstdint>
 
-#include "pdu/gsm_alphabet.h"
 #include "pdu/hex_text.h"
 
 namespace revovu::pdu {
 
-void AppendPackedSeptets(std::string& hex, std::string_view text) {
+void AppendPackedSeptets(std::string& hex, std::string_view codes) {
     const size_t start = hex.size();
-    hex.resize(start + (text.size() * 7 + 7) / 8 * 2);
+    hex.resize(start + (codes.size() * 7 + 7) / 8 * 2);
     char* out = hex.data() + start;
     uint32_t bits = 0;
     int bitCount = 0;
-    for (char c : text) {
-        bits |= uint32_t{AnsiToGsm(static_cast<uint8_t>(c))} << bitCount;
+    for (char c : codes) {
+        bits |= uint32_t{static_cast<uint8_t>(c) & 0x7Fu} << bitCount;
         bitCount += 7;
         if (bitCount >= 8) {
             WriteHexOctet(out, static_cast<uint8_t>(bits));

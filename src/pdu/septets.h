@@ -8,9 +8,9 @@
 
 namespace revovu::pdu {
 
-// Appends the packed septets of a Windows-1252 text, converted to the GSM alphabet on the way,
-// as hexadecimal: ceil(7n/8) octets, the unused high bits of the last one 0.
-void AppendPackedSeptets(std::string& hex, std::string_view text);
+// Appends the packed septets of GSM codes (one a byte, below 0x80) as hexadecimal: ceil(7n/8)
+// octets, the unused high bits of the last one 0.
+void AppendPackedSeptets(std::string& hex, std::string_view codes);
 
 // Writes the first count septets of the octets that hexadecimal text spells, from out on.
 // Octets the text lacks count as 0.

@@ -9,10 +9,10 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/host_text_cp1252.h"
 #include "platform/registry.h"
 #include "platform/text_trim.h"
 #include "platform/timing.h"  // kComponentKey
+#include "platform/utf8.h"
 
 namespace revovu {
 
@@ -186,6 +186,18 @@ std::shared_ptr<const CodePage> CurrentCodePage() {
     return Slot().page;
 }
 
+// The text with each malformed sequence replaced by U+FFFD, so inside every text is UTF-8.
+std::string ValidUtf8(std::string_view text) {
+    if (IsValidUtf8(text))
+        return std::string(text);
+    std::string valid;
+    valid.reserve(text.size() + 8);
+    ForEachCharacter(text, [&](char32_t c) {
+        AppendUtf8(valid, c == kInvalidUtf8 ? kReplacementCharacter : c);
+    });
+    return valid;
+}
+
 }  // namespace
 
 std::string HostToInternal(std::string_view host) {
@@ -193,19 +205,17 @@ std::string HostToInternal(std::string_view host) {
         return std::string(host);
     const auto page = CurrentCodePage();
     if (page->utf8)
-        return Utf8ToCp1252(host);
-    const auto utf8 = Iconv(kUtf8, page->name, host, SkipHostByte);
-    return utf8 ? Utf8ToCp1252(*utf8) : Utf8ToCp1252(host);
+        return ValidUtf8(host);
+    return Iconv(kUtf8, page->name, host, SkipHostByte).value_or(std::string(host));
 }
 
 std::string InternalToHost(std::string_view internal) {
     if (IsAscii(internal))
         return std::string(internal);
     const auto page = CurrentCodePage();
-    const std::string utf8 = Cp1252ToUtf8(internal);
     if (page->utf8)
-        return utf8;
-    return Iconv(page->name, kUtf8, utf8, SkipUtf8Char).value_or(utf8);
+        return std::string(internal);
+    return Iconv(page->name, kUtf8, internal, SkipUtf8Char).value_or(std::string(internal));
 }
 
 std::string HostCodePage() {

@@ -1,6 +1,6 @@
-// Text crosses the boundary between the host and the component here. Inside, text is 8-bit
-// Windows-1252, one byte per character; hosts speak their own code page, UTF-8 unless the
-// component key value "Host Code Page" names another iconv character set.
+// Text crosses the boundary between the host and the component here. Inside, text is UTF-8;
+// hosts speak their own code page, UTF-8 unless the component key value "Host Code Page" names
+// another iconv character set.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace revovu {
 
-// Host text to internal text; a character with no place in Windows-1252 becomes '?'.
+// Host text to internal text; each malformed sequence of UTF-8 host text becomes U+FFFD.
 std::string HostToInternal(std::string_view host);
 // Internal text to host text.
 std::string InternalToHost(std::string_view internal);

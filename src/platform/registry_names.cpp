@@ -2,31 +2,26 @@
 
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace revovu::reg {
 namespace {
 
-// Windows-1252 upper case to lower case; every other byte stays.
-constexpr std::array<unsigned char, 256> MakeFoldTable() {
-    std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-        table[c] = static_cast<unsigned char>(c);
-    }
-    for (int c = 'A'; c <= 'Z'; ++c) {
-        table[c] = static_cast<unsigned char>(c + 32);
-    }
-    for (int c = 0xC0; c <= 0xDE; ++c) {
-        if (c != 0xD7) {  // the multiplication sign has no lower case
-            table[c] = static_cast<unsigned char>(c + 32);
-        }
-    }
-    table[0x8A] = 0x9A;  // S caron
-    table[0x8C] = 0x9C;  // OE ligature
-    table[0x8E] = 0x9E;  // Z caron
-    table[0x9F] = 0xFF;  // Y diaeresis
-    return table;
+// The lower case of a capital letter of the Latin, Greek and Cyrillic scripts; every other
+// character stays. Enough for the names people give keys, values and services.
+char32_t LowerCase(char32_t c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) ||
+        (c >= 0x391 && c <= 0x3AB && c != 0x3A2) || (c >= 0x410 && c <= 0x42F))
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    const bool evenCapital =
+        (c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177);
+    const bool oddCapital = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    if ((evenCapital && c % 2 == 0) || (oddCapital && c % 2 == 1))
+        return c + 1;
+    return c == 0x178 ? 0xFF : c;  // Y with diaeresis
 }
-
-constexpr auto kFoldTable = MakeFoldTable();
 
 bool IsValidKeyName(std::string_view name) {
     return name.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
@@ -47,9 +42,23 @@ constexpr RootSpelling kRootSpellings[] = {
 }  // namespace
 
 std::string FoldName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) {
-        c = static_cast<char>(kFoldTable[static_cast<unsigned char>(c)]);
+    if (IsAscii(name)) {
+        std::string folded(name);
+        for (char& c : folded) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 32);
+        }
+        return folded;
+    }
+    std::string folded;
+    folded.reserve(name.size());
+    while (!name.empty()) {
+        const Utf8Char c = DecodeUtf8(name);
+        if (c.codePoint == kInvalidUtf8)
+            folded.append(name.substr(0, c.length));  // kept as it is, byte for byte
+        else
+            AppendUtf8(folded, LowerCase(c.codePoint));
+        name.remove_prefix(c.length);
     }
     return folded;
 }

@@ -11,8 +11,8 @@
 
 namespace revovu::reg {
 
-// Folds one name for comparison: names are internal 8-bit text (Windows-1252), and the
-// registry ignores letter case, accented letters included.
+// Folds one name for comparison: names are UTF-8, and the registry ignores letter case,
+// accented letters included.
 std::string FoldName(std::string_view name);
 
 // A key path split at '\'. Empty pieces (a leading, trailing or doubled '\') are dropped, so

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <span>
 
-#include "platform/host_text_cp1252.h"
 #include "platform/string_table_data.h"
 
 namespace revovu {
@@ -40,7 +39,7 @@ std::string LoadString(unsigned id, Language language) {
         [](const strings::Entry& entry, unsigned wanted) { return entry.id < wanted; });
     if (it == entries.end() || it->id != id)
         return {};
-    return Utf8ToCp1252(language == Language::German ? it->german : it->english);
+    return std::string(language == Language::German ? it->german : it->english);
 }
 
 std::vector<unsigned> StringTableIds() {

@@ -1,5 +1,5 @@
 // The component's string tables, English (1033) and German (1031), with the same identifiers.
-// Texts come back as internal (Windows-1252) text.
+// Texts come back as UTF-8, the internal text.
 #pragma once
 
 #include <string>

@@ -15,9 +15,9 @@
 #include "device/at_parse.h"
 #include "device/port.h"
 #include "platform/host_text.h"
-#include "platform/host_text_cp1252.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
+#include "platform/utf8.h"
 #include "services/service_key.h"
 #include "services/service_list.h"
 
@@ -232,20 +232,20 @@ unsigned SplittingTextId(const CService& profile) {
 }
 
 json ProfileJson(const CService& p, bool isDefault) {
-    return {{"name", Cp1252ToUtf8(p.name)},
-            {"port", Cp1252ToUtf8(p.port)},
-            {"smsc", Cp1252ToUtf8(p.smsc)},
-            {"country_code", Cp1252ToUtf8(p.countryCode)},
-            {"prefix", Cp1252ToUtf8(p.prefix)},
+    return {{"name", p.name},
+            {"port", p.port},
+            {"smsc", p.smsc},
+            {"country_code", p.countryCode},
+            {"prefix", p.prefix},
             {"splitting", p.splitting},
             {"optimize_splitting", p.optimizeSplitting},
             {"enumerate_splitting", p.enumerateSplitting},
             {"nbs_splitting", p.nbsSplitting},
             {"resend_attempts", p.resendAttempts},
-            {"add_before_message", Cp1252ToUtf8(p.addBeforeMessage)},
+            {"add_before_message", p.addBeforeMessage},
             {"use_notification_string", p.useNotificationString},
             {"default_options", p.defaultOptions},
-            {"properties", Cp1252ToUtf8(p.PropertiesText())},
+            {"properties", p.PropertiesText()},
             {"default", isDefault}};
 }
 
@@ -253,12 +253,12 @@ void PrintJson(const json& value) {
     std::cout << value.dump() << "\n";
 }
 
-// Rows of internal text, one byte a character, so the columns line up in any host code page.
+// Rows of internal text, padded by characters, not bytes, so the columns line up.
 void PrintTable(const std::vector<std::array<std::string, 4>>& rows) {
     std::array<size_t, 4> widths{};
     for (const auto& row : rows) {
         for (size_t c = 0; c < row.size(); ++c) {
-            widths[c] = std::max(widths[c], row[c].size());
+            widths[c] = std::max(widths[c], CountCharacters(row[c]));
         }
     }
     for (const auto& row : rows) {
@@ -266,7 +266,7 @@ void PrintTable(const std::vector<std::array<std::string, 4>>& rows) {
         for (size_t c = 0; c < row.size(); ++c) {
             line += row[c];
             if (c + 1 < row.size()) {
-                line += std::string(widths[c] - row[c].size() + 2, ' ');
+                line += std::string(widths[c] - CountCharacters(row[c]) + 2, ' ');
             }
         }
         std::cout << InternalToHost(line.substr(0, line.find_last_not_of(' ') + 1)) << "\n";
@@ -281,7 +281,7 @@ void List(bool asJson) {
         for (const CService& p : profiles) {
             services.push_back(ProfileJson(p, p.name == list.defaultName()));
         }
-        PrintJson({{"default", Cp1252ToUtf8(list.defaultName())}, {"services", services}});
+        PrintJson({{"default", list.defaultName()}, {"services", services}});
         return;
     }
     std::vector<std::array<std::string, 4>> rows{{LoadString(kNameColumn), LoadString(kPortColumn),

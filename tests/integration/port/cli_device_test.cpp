@@ -116,7 +116,7 @@ TEST_F(DeviceCommand, SendsInEachMode) {
         EXPECT_EQ(codec.address, "+4917012345");
         // The euro sign has no place in the GSM default alphabet's basic table.
         EXPECT_EQ(codec.text,
-                  "Gr\xFC\xDF"
+                  "Gr\u00FC\u00DF"
                   "e  ");
         EXPECT_EQ((codec.dataCoding & 0x13) == 0x10, c.flash) << "class 0 for a flash";
     }

@@ -89,13 +89,13 @@ TEST_F(Phonebook, HexTextsTravelAsGsmCodes) {
     size_t mark = Mark();
     EXPECT_EQ(port_.WritePhonebookEntry("123", "AB", 1), 1);
     // '@' is GSM 00 and 'ä' GSM 7B; a quote is harmless as digits.
-    EXPECT_EQ(port_.WritePhonebookEntry("124", "@\xE4\"", 2), 1);
+    EXPECT_EQ(port_.WritePhonebookEntry("124", "@\u00E4\"", 2), 1);
     EXPECT_EQ(CommandsSince(mark), (Commands{"AT+CPBW=1, \"123\", 129, \"4142\"",
                                              "AT+CPBW=2, \"124\", 129, \"007B22\"", "AT"}));
     ASSERT_EQ(port_.ReadPhonebookEntry(1), 1);
     EXPECT_EQ(port_.FindPhonebookEntry(1)->text, "AB");
     ASSERT_EQ(port_.ReadPhonebookEntry(2), 1);
-    EXPECT_EQ(port_.FindPhonebookEntry(2)->text, "@\xE4\"");
+    EXPECT_EQ(port_.FindPhonebookEntry(2)->text, "@\u00E4\"");
     // The device holds the characters themselves: in IRA the text comes back plain.
     ASSERT_EQ(port_.SetCharacterSet("IRA"), 1);
     ASSERT_EQ(port_.ReadPhonebookEntry(1), 1);
@@ -111,9 +111,9 @@ TEST_F(Phonebook, InjectionIsRefusedAndNothingIsSent) {
                                     std::string(1, 27),
                                     std::string(30, '\b') + "AT+CMGD=1,4",
                                     std::string(1, '\0'),
-                                    "\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f",
+                                    "\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F",
                                     "\t",
-                                    "\x1f"};
+                                    "\x1F"};
     for (const std::string& b : breakers) {
         size_t mark = Mark();
         EXPECT_EQ(port_.SetPhonebookStorage("SM" + b + ";+CPBW=1"), 0);
@@ -156,12 +156,12 @@ void ExpectLineSafe(const Commands& commands) {
 TEST_F(Phonebook, TextsWhoseGsmCodesAreControlBytesTravelAsDigits) {
     ASSERT_EQ(port_.GetCharacterSet(), "GSM");
     size_t mark = Mark();
-    ASSERT_EQ(port_.WritePhonebookEntry("1", "Jo@n $5 M\xFCller", 1), 1);
+    ASSERT_EQ(port_.WritePhonebookEntry("1", "Jo@n $5 M\u00FCller", 1), 1);
     EXPECT_EQ(CommandsSince(mark),
               (Commands{"AT+CSCS=?", "AT+CSCS=\"HEX\"",
                         "AT+CPBW=1, \"1\", 129, \"4A6F006E200235204D7E6C6C6572\"",
                         "AT+CSCS=\"GSM\"", "AT"}));
-    const std::string texts[] = {"Jo@n $5 M\xFCller", "\xC5ngstr\xF6m \xDF", "say \"hi\""};
+    const std::string texts[] = {"Jo@n $5 M\u00FCller", "\u00C5ngstr\u00F6m \u00DF", "say \"hi\""};
     for (int32_t index = 1; const std::string& text : texts) {
         mark = Mark();
         ASSERT_EQ(port_.WritePhonebookEntry("1", text, index), 1) << text;
@@ -178,11 +178,11 @@ TEST_F(Phonebook, TextsWhoseGsmCodesAreControlBytesTravelAsDigits) {
 TEST_F(Phonebook, Ucs2CarriesWhatGsmHasNoPlaceFor) {
     ASSERT_EQ(port_.SetCharacterSet("UCS2"), 1);
     size_t mark = Mark();
-    ASSERT_EQ(port_.WritePhonebookEntry("1", "M\xFCller \x80", 1), 1);
+    ASSERT_EQ(port_.WritePhonebookEntry("1", "M\u00FCller \u20AC", 1), 1);
     EXPECT_EQ(CommandsSince(mark),
               (Commands{"AT+CPBW=1, \"1\", 129, \"004D00FC006C006C00650072002020AC\"", "AT"}));
     ASSERT_EQ(port_.ReadPhonebookEntry(1), 1);
-    EXPECT_EQ(port_.FindPhonebookEntry(1)->text, "M\xFCller \x80");
+    EXPECT_EQ(port_.FindPhonebookEntry(1)->text, "M\u00FCller \u20AC");
 }
 
 // A text that no set the device offers would store as written is refused, and no place is
@@ -190,8 +190,8 @@ TEST_F(Phonebook, Ucs2CarriesWhatGsmHasNoPlaceFor) {
 TEST_F(Phonebook, TextNoOfferedSetHoldsIsRefused) {
     ASSERT_EQ(port_.GetCharacterSet(), "GSM");
     size_t mark = Mark();
-    EXPECT_EQ(port_.WritePhonebookEntry("1", "5\x80", 1), 0);
-    EXPECT_EQ(port_.WritePhonebookEntry("1", "5\x80", -1), 0);
+    EXPECT_EQ(port_.WritePhonebookEntry("1", "5\u20AC", 1), 0);
+    EXPECT_EQ(port_.WritePhonebookEntry("1", "5\u20AC", -1), 0);
     Commands sent = CommandsSince(mark);
     EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
                             [](const std::string& c) { return c.starts_with("AT+CPBW"); }),
@@ -202,11 +202,11 @@ TEST_F(Phonebook, TextNoOfferedSetHoldsIsRefused) {
 
 TEST_F(Phonebook, ReadingTheSamePlaceTwiceGivesTheSameText) {
     ASSERT_EQ(port_.GetCharacterSet(), "GSM");
-    ASSERT_EQ(port_.WritePhonebookEntry("1", "\xE4$", 1), 1);  // GSM codes 7B and 02
+    ASSERT_EQ(port_.WritePhonebookEntry("1", "\u00E4$", 1), 1);  // GSM codes 7B and 02
     ASSERT_EQ(port_.ReadPhonebookEntry(1), 1);
     ASSERT_EQ(port_.ReadPhonebookEntry(1), 1);
     EXPECT_EQ(port_.PhonebookCache().size(), 1u);
-    EXPECT_EQ(port_.FindPhonebookEntry(1)->text, "\xE4$");
+    EXPECT_EQ(port_.FindPhonebookEntry(1)->text, "\u00E4$");
 }
 
 // A SIM phonebook with every one of its 250 places taken.

@@ -257,7 +257,7 @@ TEST_F(Notifications, ADeletedCallbackMayDeleteAnotherEntry) {
 
 TEST_F(Notifications, TextsReachTheHostAsUtf8) {
     component_.RegisterCallbacks(Info, nullptr, nullptr);
-    component_.OnInfo(2, "Gr\xFC\xDF \x80", "");  // "Grüß €" in Windows-1252
+    component_.OnInfo(2, "Gr\u00FC\u00DF \u20AC", "");
     ASSERT_TRUE(g_seen.WaitFor(1));
     EXPECT_EQ(g_seen.calls[0], "info 2 [Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC] ws=");
 }

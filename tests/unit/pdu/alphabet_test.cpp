@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "pdu/pdu_codec.h"
+#include "platform/utf8.h"
 
 namespace revovu {
 namespace {
@@ -54,57 +56,80 @@ unsigned char ExpectedGsmFor(unsigned ansi) {
     return unchanged ? static_cast<unsigned char>(ansi) : 0x20;
 }
 
-unsigned char ExpectedAnsiFor(unsigned gsm) {
+// What each GSM code reads as: the characters the fixed table sends come back as they went,
+// the others as GSM 03.38 names them (0x1B, the escape, alone at the end: a space).
+std::string ExpectedTextFor(unsigned gsm) {
     switch (gsm) {
         case 0x00:
-            return 0x40;
+            return "@";
         case 0x02:
-            return 0x24;
+            return "$";
+        case 0x0A:
+            return "\n";
+        case 0x0D:
+            return "\r";
         case 0x0E:
-            return 0xC5;
+            return "Å";
         case 0x0F:
-            return 0xE5;
+            return "å";
         case 0x1E:
-            return 0xDF;
+            return "ß";
         case 0x40:
-            return 0xA1;
+            return "¡";
         case 0x5B:
-            return 0xC4;
+            return "Ä";
         case 0x5C:
-            return 0xD6;
+            return "Ö";
         case 0x5E:
-            return 0xDC;
+            return "Ü";
         case 0x60:
-            return 0xBF;
+            return "¿";
         case 0x7B:
-            return 0xE4;
+            return "ä";
         case 0x7C:
-            return 0xF6;
+            return "ö";
         case 0x7E:
-            return 0xFC;
+            return "ü";
     }
-    const bool unchanged = gsm == 0x0A || gsm == 0x0D || (gsm >= 0x20 && gsm <= 0x3F) ||
-                           (gsm >= 0x41 && gsm <= 0x5A) || gsm == 0x5F ||
-                           (gsm >= 0x61 && gsm <= 0x7A);
-    return unchanged ? static_cast<unsigned char>(gsm) : 0x20;
+    const bool unchanged = (gsm >= 0x20 && gsm <= 0x3F) || (gsm >= 0x41 && gsm <= 0x5A) ||
+                           gsm == 0x5F || (gsm >= 0x61 && gsm <= 0x7A);
+    if (unchanged)
+        return std::string(1, static_cast<char>(gsm));
+    // The places the fixed table leaves empty, by GSM 03.38.
+    const std::pair<unsigned, const char*> standard[] = {
+        {0x01, "£"}, {0x03, "¥"}, {0x04, "è"}, {0x05, "é"}, {0x06, "ù"}, {0x07, "ì"}, {0x08, "ò"},
+        {0x09, "Ç"}, {0x0B, "Ø"}, {0x0C, "ø"}, {0x10, "Δ"}, {0x11, "_"}, {0x12, "Φ"}, {0x13, "Γ"},
+        {0x14, "Λ"}, {0x15, "Ω"}, {0x16, "Π"}, {0x17, "Ψ"}, {0x18, "Σ"}, {0x19, "Θ"}, {0x1A, "Ξ"},
+        {0x1C, "Æ"}, {0x1D, "æ"}, {0x1F, "É"}, {0x5D, "Ñ"}, {0x7D, "ñ"}, {0x7F, "à"},
+    };
+    for (const auto& [code, text] : standard) {
+        if (code == gsm)
+            return text;
+    }
+    return " ";
 }
 
-TEST(ConvertAlphabet, EveryAnsiByteFollowsTheTableRules) {
+std::string Utf8Of(unsigned codePoint) {
+    std::string text;
+    AppendUtf8(text, codePoint);
+    return text;
+}
+
+TEST(ConvertAlphabet, EveryLatin1CharacterFollowsTheTableRules) {
     for (unsigned b = 0; b < 256; ++b) {
         SCOPED_TRACE(b);
-        const std::string converted = ToGsm(std::string(1, static_cast<char>(b)));
+        const std::string converted = ToGsm(Utf8Of(b));
         ASSERT_EQ(converted.size(), 1u);
         EXPECT_EQ(static_cast<unsigned char>(converted[0]), ExpectedGsmFor(b));
         EXPECT_LT(static_cast<unsigned char>(converted[0]), 0x80);
     }
 }
 
-TEST(ConvertAlphabet, EveryGsmCodeFollowsTheTableRulesAndHighBytesBecomeSpaces) {
+TEST(ConvertAlphabet, EveryGsmCodeReadsAsItsCharacterAndHighBytesAsSpaces) {
     for (unsigned c = 0; c < 256; ++c) {
         SCOPED_TRACE(c);
-        const std::string converted = ToAnsi(std::string(1, static_cast<char>(c)));
-        ASSERT_EQ(converted.size(), 1u);
-        EXPECT_EQ(static_cast<unsigned char>(converted[0]), c < 0x80 ? ExpectedAnsiFor(c) : 0x20);
+        EXPECT_EQ(ToAnsi(std::string(1, static_cast<char>(c))),
+                  c < 0x80 ? ExpectedTextFor(c) : " ");
     }
 }
 
@@ -118,14 +143,15 @@ TEST(ConvertAlphabet, DocumentedCases) {
     const Case cases[] = {
         {"at_and_dollar_move", "@$", true, Bytes({0x00, 0x02})},
         {"at_and_dollar_come_back", Bytes({0x00, 0x02}), false, "@$"},
-        {"euro_and_brackets_become_spaces", Bytes({0xC4, 0x80, 0x5B, 0x78, 0x5D}), true,
-         Bytes({0x5B, 0x20, 0x20, 0x78, 0x20})},
+        {"euro_and_brackets_become_spaces", "Ä€[x]", true, Bytes({0x5B, 0x20, 0x20, 0x78, 0x20})},
+        {"characters_beyond_latin1_become_spaces", "Ж😀a", true, "  a"},
         {"underscore_encodes", "_", true, "_"},
         {"underscore_decodes", "_", false, "_"},
         {"grave_accent_encodes_to_0x60", "`", true, "`"},
-        {"0x60_decodes_to_inverted_question_mark", "`", false, Bytes({0xBF})},
+        {"0x60_decodes_to_inverted_question_mark", "`", false, "¿"},
         {"gsm_0x24_decodes_to_dollar", "$", false, "$"},
-        {"extension_escape_stays_a_space", Bytes({0x1B, 0x65}), false, " e"},
+        {"extension_escape_reads_the_extension_table", Bytes({0x1B, 0x65}), false, "€"},
+        {"escape_at_the_end_is_a_space", Bytes({'a', 0x1B}), false, "a "},
         {"empty_to_gsm", "", true, ""},
         {"empty_to_ansi", "", false, ""},
         {"zero_inside_counted_text", Bytes({'a', 0x00, 'b'}), false, "a@b"},

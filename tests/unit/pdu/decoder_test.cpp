@@ -135,9 +135,9 @@ TEST(DecodeAddress, TypesAndFillers) {
         {"alphanumeric_whole_octets_leave_a_fill_septet", "0ED0E474D81C0EBB01", false, "diafaan"},
         {"alphanumeric_plan_D1", "0ED1E474D81C0EBB01", false, "diafaan"},
         {"alphanumeric_at_sign_inside", "10D049B7F90D1086DD6B", false, "Info@Bank"},
-        {"alphanumeric_moved_characters", "06D05B011F", false, "\xC4$\xF6"},
+        {"alphanumeric_moved_characters", "06D05B011F", false, "\u00C4$\u00F6"},
         {"alphanumeric_brackets_through_the_escape", "09D01B1E7EE303", false, "[x]"},
-        {"alphanumeric_euro_through_the_escape", "09D09B725DFE06", false, "\x80uro"},
+        {"alphanumeric_euro_through_the_escape", "09D09B725DFE06", false, "\u20ACuro"},
         {"alphanumeric_escape_without_extension_is_the_base_character", "06D09BA010", false, "AB"},
         {"alphanumeric_escape_at_the_end_is_a_space", "04D0C10D", false, "A "},
         {"alphanumeric_beyond_the_field", "0ED0E474D81C", false, ""},
@@ -287,8 +287,8 @@ TEST(Reset, KeepsEightBitFlagAndServiceCentre) {
     EXPECT_EQ(codec.serviceCentre, "+491");
 }
 
-TEST(Decode, Ucs2TextBecomesWindows1252) {
-    // "H", a-umlaut, euro sign, a CJK character (no place: '?'), "!".
+TEST(Decode, Ucs2TextIsReadWhole) {
+    // "H", a-umlaut, euro sign, a CJK character, "!".
     const std::string ud =
         "0A"
         "0048"
@@ -296,7 +296,7 @@ TEST(Decode, Ucs2TextBecomesWindows1252) {
         "20AC"
         "4E2D"
         "0021";
-    const std::string expected = "H\xE4\x80?!";
+    const std::string expected = "H\u00E4\u20AC\u4E2D!";
     struct Case {
         const char* dcs;
         bool ucs2;
@@ -322,7 +322,7 @@ TEST(Decode, Ucs2TextBecomesWindows1252) {
                                    "0041"),
                            false),
               1);
-    EXPECT_EQ(codec.text, "?A");  // a surrogate pair is one character
+    EXPECT_EQ(codec.text, "\U0001F600A");  // a surrogate pair is one character
     ASSERT_EQ(codec.Decode(Deliver("08",
                                    "03"
                                    "004100"),
@@ -376,7 +376,7 @@ TEST(Decode, UserDataHeaderIsSkipped) {
                  "0A"
                  "050003CC0201"
                  "00480069"),
-         "???Hi"},
+         "\u0500\u03CC\u0201Hi"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -416,10 +416,11 @@ TEST(Codec, SubmitRoundTrip) {
         std::string decodedText;
     };
     const Case cases[] = {
-        {"moved_characters", "+4917", "@$\xC4\xD6\xDC\xE4\xF6\xFC\xDF\xA1\xBF_ \r\n", false,
-         "@$\xC4\xD6\xDC\xE4\xF6\xFC\xDF\xA1\xBF_ \r\n"},
-        {"no_place_becomes_space", "123", "a\x80{b", false, "a  b"},
-        {"grave_accent_comes_back_as_inverted_question", "123", "`", false, "\xBF"},
+        {"moved_characters", "+4917",
+         "@$\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF\u00A1\u00BF_ \r\n", false,
+         "@$\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF\u00A1\u00BF_ \r\n"},
+        {"no_place_becomes_space", "123", "a\u20AC{b", false, "a  b"},
+        {"grave_accent_comes_back_as_inverted_question", "123", "`", false, "\u00BF"},
         {"full_length", "+12345678901234567890", std::string(160, 'z'), false,
          std::string(160, 'z')},
         {"eight_bit", "4917", "0102AbCd", true, "0102AbCd"},

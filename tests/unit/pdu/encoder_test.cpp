@@ -145,8 +145,9 @@ TEST(Pack7Bit, StandardPacking) {
     EXPECT_EQ(CPduCodec::Pack7Bit("@@@@@@@@"), "00000000000000");
     EXPECT_EQ(CPduCodec::Pack7Bit("aaaaaaaa"), "E170381C0E87C3");
     // Characters without a place go as spaces, the length counted before conversion.
-    EXPECT_EQ(CPduCodec::Pack7Bit("a[b\x80"), CPduCodec::Pack7Bit("a b "));
-    EXPECT_EQ(CPduCodec::EncodeUserData(std::string(159, 'a') + "\x80", false).substr(0, 2), "A0");
+    EXPECT_EQ(CPduCodec::Pack7Bit("a[b\u20AC"), CPduCodec::Pack7Bit("a b "));
+    EXPECT_EQ(CPduCodec::EncodeUserData(std::string(159, 'a') + "\u20AC", false).substr(0, 2),
+              "A0");
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(PhonebookAnswers, Entries) {
         {"\r\n+CPBR: 1,\"4912345\",129,\"Anna\"\r\n" + kOk, 1, "4912345", "Anna"},
         {"\r\n+CPBR: 1,\"  030\",129,\"A, B\"\r\n" + kOk, 1, "030", "A, B"},
         {"\r\n+CPBR: 1,\"\",145,\"\"\r\n" + kOk, 1, "", ""},
-        {"\r\n+CPBR: 1,\"1\",129,\"\x02\x7B\"\r\n" + kOk, 1, "1", "$\xE4"},  // GSM codes
+        {"\r\n+CPBR: 1,\"1\",129,\"\x02\x7B\"\r\n" + kOk, 1, "1", "$\u00E4"},  // GSM codes
         {kOk, 0, "", ""},  // an empty place (07.07)
         {"\r\nno entry\r\n" + kOk, 0, "", ""},
         {"\r\n+CME ERROR: 21\r\n", 0, "", ""},
@@ -158,8 +158,8 @@ TEST_F(PhonebookAnswers, HexEntries) {
         std::string text;
     };
     const Case cases[] = {
-        {"4142", 1, "AB"}, {"00027B", 1, "@$\xE4"},  // GSM codes as digit pairs
-        {"", 1, ""},       {"414", 0, ""},           // half an octet
+        {"4142", 1, "AB"}, {"00027B", 1, "@$\u00E4"},  // GSM codes as digit pairs
+        {"", 1, ""},       {"414", 0, ""},             // half an octet
         {"41G2", 0, ""},   {"AB", 1, " "},  // 0xAB is past the GSM table: no character there
     };
     for (const Case& c : cases) {
@@ -182,8 +182,8 @@ TEST_F(PhonebookAnswers, Ucs2Entries) {
     const Case cases[] = {
         {"004A006F", 1, "Jo"},
         {"004000240022", 1, "@$\""},
-        {"00FC20AC", 1, "\xFC\x80"},  // u umlaut and the euro sign of Windows-1252
-        {"04100", 0, ""},             // not whole characters
+        {"00FC20AC", 1, "\u00FC\u20AC"},  // u umlaut and the euro sign of Windows-1252
+        {"04100", 0, ""},                 // not whole characters
         {"004A00", 0, ""},
         {"004G", 0, ""},
     };

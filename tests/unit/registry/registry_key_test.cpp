@@ -134,13 +134,13 @@ TEST_F(RegistryKey, MissingValueLeavesTheFieldUnchanged) {
 TEST_F(RegistryKey, KeyAndValueNamesIgnoreLetterCase) {
     // "Größe" in Windows-1252: o-umlaut 0xF6 (upper 0xD6), sharp s 0xDF has no upper case.
     Key key = MakeKey(
-        "Software\\Gr\xf6\xdf"
+        "Software\\Gr\u00F6\u00DF"
         "e\\Port COM1");
     ASSERT_TRUE(key.WriteString("Baud Rate Text", "9600"));
     ASSERT_TRUE(key.WriteNumber("Baud Rate", 9600));
 
     auto again = Key::Open(Root::LocalMachine,
-                           "SOFTWARE\\GR\xd6\xdf"
+                           "SOFTWARE\\GR\u00D6\u00DF"
                            "E\\port com1");
     ASSERT_TRUE(again);
     std::string text;
@@ -156,7 +156,7 @@ TEST_F(RegistryKey, KeyAndValueNamesIgnoreLetterCase) {
     EXPECT_EQ(number, 19200u);
     EXPECT_EQ(key.ReadValue("baud rate")->name, "Baud Rate");
     EXPECT_EQ(Key::Open(Root::LocalMachine, "software")->SubkeyNames(),
-              std::vector<std::string>{"Gr\xf6\xdf"
+              std::vector<std::string>{"Gr\u00F6\u00DF"
                                        "e"});
 }
 

@@ -19,7 +19,7 @@ struct ServiceFunctions {
 };
 
 // Internal text is Windows-1252; the functions speak UTF-8 to the host.
-inline const char* kZurichInternal = "Z\xFCrich";
+inline const char* kZurichInternal = "Z\u00FCrich";
 inline const char* kZurichHost = "Z\xC3\xBCrich";
 inline const char* kOfficeProperties = "SMS|49;171|COM2||3";
 

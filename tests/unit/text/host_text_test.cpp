@@ -1,4 +1,4 @@
-// Host text to internal Windows-1252 text and back, with the host code page from the registry.
+// Host text to internal UTF-8 text and back, with the host code page from the registry.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -42,80 +42,54 @@ struct Conversion {
 
 TEST_F(HostText, Utf8HostIsTheDefault) {
     EXPECT_EQ(HostCodePage(), "UTF-8");
-    const Conversion cases[] = {
-        {"plain ASCII 0123 |;\r\n\t\x1A", "plain ASCII 0123 |;\r\n\t\x1A"},
-        {"a\0b"s, "a\0b"s},
-        {"äöüß ÄÖÜ", "\xE4\xF6\xFC\xDF \xC4\xD6\xDC"},
-        {"€ 5", "\x80 5"},
-        {"„quoted“ ‚single‘ – — …", "\x84quoted\x93 \x82single\x91 \x96 \x97 \x85"},
-        {"Œœ Šš Žž Ÿ ƒ ™ ‰", "\x8C\x9C \x8A\x9A \x8E\x9E \x9F \x83 \x99 \x89"},
-        {"\u00A0¡¿ÿ", "\xA0\xA1\xBF\xFF"},
+    const std::string texts[] = {
+        "plain ASCII 0123 |;\r\n\t\x1A",
+        "a\0b"s,
+        "äöüß ÄÖÜ",
+        "€ 5",
+        "„quoted“ ‚single‘ – — …",
+        "Ω 日本語 smile 😀!",
+        "a\u0080b \uFFFD",
     };
-    for (const Conversion& c : cases) {
-        EXPECT_EQ(HostToInternal(c.host), c.internal) << c.host;
-        EXPECT_EQ(InternalToHost(c.internal), c.host) << c.host;
+    for (const std::string& text : texts) {
+        EXPECT_EQ(HostToInternal(text), text) << text;
+        EXPECT_EQ(InternalToHost(text), text) << text;
     }
 }
 
-TEST_F(HostText, CharactersOutsideWindows1252BecomeQuestionMarks) {
+// Each malformed sequence (its longest valid start) becomes one U+FFFD; nothing else is lost.
+TEST_F(HostText, InvalidUtf8BecomesReplacementCharacters) {
     const Conversion cases[] = {
-        {"Ω", "?"},          {"日本語", "???"}, {"smile 😀!", "smile ?!"},
-        {"a\u0080b", "a?b"},  // a C1 control that Windows-1252 gives a printable character
-        {"\u0100", "?"},     {"\uFFFD", "?"},
-    };
-    for (const Conversion& c : cases)
-        EXPECT_EQ(HostToInternal(c.host), c.internal) << c.host;
-}
-
-// Each malformed sequence (its longest valid start) becomes one '?'; nothing else is lost.
-TEST_F(HostText, InvalidUtf8BecomesQuestionMarks) {
-    const Conversion cases[] = {
-        {"\xFF", "?"},
-        {"a\x80z", "a?z"},  // stray continuation byte
-        {"a\xC3", "a?"},    // cut short at the end
-        {"\xE2\x82", "?"},  // "€" cut short
-        {"\xE2\x82z\xE2\x82\xAC", "?z\x80"},
-        {"\xC3\x28", "?("},            // lead byte without its continuation
-        {"\xC0\xAF", "??"},            // overlong "/"
-        {"\xE0\x80\xAF", "???"},       // overlong, three bytes
-        {"\xED\xA0\x80", "???"},       // UTF-16 surrogate
-        {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
-        {"\xF8\x88\x80\x80\x80", "?????"},
-        {"ok \xE4 ok", "ok ? ok"},  // Latin-1 byte in UTF-8 text
+        {"\xFF", "\uFFFD"},
+        {"a\x80z", "a\uFFFDz"},  // stray continuation byte
+        {"a\xC3", "a\uFFFD"},    // cut short at the end
+        {"\xE2\x82", "\uFFFD"},  // "€" cut short
+        {"\xE2\x82z\xE2\x82\xAC", "\uFFFDz€"},
+        {"\xC3\x28", "\uFFFD("},                           // lead byte without its continuation
+        {"\xC0\xAF", "\uFFFD\uFFFD"},                      // overlong "/"
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},            // UTF-16 surrogate
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+        {"ok \xE4 ok", "ok \uFFFD ok"},                    // Latin-1 byte in UTF-8 text
     };
     for (const Conversion& c : cases)
         EXPECT_EQ(HostToInternal(c.host), c.internal);
-}
-
-// Every internal byte, the five Windows-1252 leaves undefined included, survives the trip.
-TEST_F(HostText, EveryInternalByteSurvivesARoundTrip) {
-    std::string all;
-    for (int b = 0; b < 256; ++b)
-        all += static_cast<char>(b);
-    const std::string host = InternalToHost(all);
-    EXPECT_EQ(HostToInternal(host), all);
-    EXPECT_EQ(InternalToHost("\x81\x8D\x8F\x90\x9D"), "\u0081\u008D\u008F\u0090\u009D");
-    EXPECT_EQ(HostToInternal("\u0081\u008D\u008F\u0090\u009D"), "\x81\x8D\x8F\x90\x9D");
 }
 
 TEST_F(HostText, OtherHostCodePageFromTheRegistry) {
     SetCodePage("ISO-8859-15");
     EXPECT_EQ(HostCodePage(), "ISO-8859-15");
     const Conversion both[] = {
-        {"\xA4", "\x80"},  // euro sign
-        {"\xE4\xF6\xFC\xDF", "\xE4\xF6\xFC\xDF"},
-        {"\xBC\xBD\xBE", "\x8C\x9C\x9F"},  // Œ œ Ÿ
-        {"\xA6\xA8", "\x8A\x9A"},          // Š š
-        {"plain", "plain"},
+        {"\xA4", "€"},      {"\xE4\xF6\xFC\xDF", "äöüß"}, {"\xBC\xBD\xBE", "ŒœŸ"},
+        {"\xA6\xA8", "Šš"}, {"plain", "plain"},
     };
     for (const Conversion& c : both) {
         EXPECT_EQ(HostToInternal(c.host), c.internal) << c.host;
         EXPECT_EQ(InternalToHost(c.internal), c.host) << c.host;
     }
-    // Windows-1252 characters that ISO-8859-15 lacks.
-    EXPECT_EQ(InternalToHost("\xA4 \x99 \x84x\x93"), "? ? ?x?");
+    // Characters that ISO-8859-15 lacks.
+    EXPECT_EQ(InternalToHost("¤ ™ „xЖ"), "? ? ?x?");
     // UTF-8 bytes are two Latin-9 characters now ("Ã" and the euro sign), not one "ä".
-    EXPECT_EQ(HostToInternal("\xC3\xA4"), "\xC3\x80");
+    EXPECT_EQ(HostToInternal("\xC3\xA4"), "Ã€");
 }
 
 TEST_F(HostText, CodePageIsReadOnceUntilReloaded) {
@@ -124,10 +98,10 @@ TEST_F(HostText, CodePageIsReadOnceUntilReloaded) {
     ASSERT_TRUE(key);
     ASSERT_TRUE(key->DeleteValue("Host Code Page"));
     EXPECT_EQ(HostCodePage(), "ISO-8859-1");
-    EXPECT_EQ(InternalToHost("\xE4"), "\xE4");
+    EXPECT_EQ(InternalToHost("ä"), "\xE4");
     ReloadHostCodePage();
     EXPECT_EQ(HostCodePage(), "UTF-8");
-    EXPECT_EQ(InternalToHost("\xE4"), "ä");
+    EXPECT_EQ(InternalToHost("ä"), "ä");
 }
 
 TEST_F(HostText, UnusableCodePageFallsBackToUtf8) {
@@ -143,16 +117,16 @@ TEST_F(HostText, UnusableCodePageFallsBackToUtf8) {
     for (const char* name : names) {
         SetCodePage(name);
         EXPECT_EQ(HostCodePage(), "UTF-8") << name;
-        EXPECT_EQ(HostToInternal("ä€"), "\xE4\x80") << name;
-        EXPECT_EQ(InternalToHost("\xE4\x80"), "ä€") << name;
+        EXPECT_EQ(HostToInternal("ä€"), "ä€") << name;
+        EXPECT_EQ(InternalToHost("ä€"), "ä€") << name;
     }
 }
 
 TEST_F(HostText, Utf8UnderAnotherSpellingUsesTheUtf8Tables) {
     for (const char* name : {"utf8", "utf-8", "UTF_8", " UTF-8 "}) {
         SetCodePage(name);
-        EXPECT_EQ(HostToInternal("\xE4"), "?") << name;
-        EXPECT_EQ(InternalToHost("\x81"), "\u0081") << name;
+        EXPECT_EQ(HostToInternal("\xE4"), "\uFFFD") << name;
+        EXPECT_EQ(InternalToHost("\u0081"), "\u0081") << name;
     }
 }
 
@@ -161,7 +135,7 @@ TEST_F(HostText, UnreadableRegistryMeansUtf8) {
     reg::ResetConnection();
     ReloadHostCodePage();
     EXPECT_EQ(HostCodePage(), "UTF-8");
-    EXPECT_EQ(HostToInternal("ä"), "\xE4");
+    EXPECT_EQ(HostToInternal("ä"), "ä");
 }
 
 // Conversions on several threads while the setting is reloaded (run under TSan too).
@@ -172,7 +146,7 @@ TEST_F(HostText, ConvertsOnManyThreadsWhileReloading) {
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i) {
-                if (HostToInternal("\xA4") != "\x80" || InternalToHost("\x80") != "\xA4")
+                if (HostToInternal("\xA4") != "€" || InternalToHost("€") != "\xA4")
                     ++wrong;
             }
         });

@@ -5,7 +5,6 @@
 #include <map>
 #include <string>
 
-#include "platform/host_text_cp1252.h"
 #include "platform/string_table.h"
 
 namespace revovu {
@@ -66,7 +65,7 @@ TEST(StringTable, LoadsEveryTextUnchangedAsInternalText) {
     for (const auto& [language, file] : {std::pair{Language::English, "strings.en.txt"},
                                          std::pair{Language::German, "strings.de.txt"}}) {
         for (const auto& [id, text] : ReadTable(file)) {
-            EXPECT_EQ(Cp1252ToUtf8(LoadString(id, language)), text) << file << " " << id;
+            EXPECT_EQ(LoadString(id, language), text) << file << " " << id;
         }
     }
 }
@@ -91,10 +90,10 @@ TEST(StringTable, KnownEntries) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LoadString(c.id, Language::English), c.english) << c.id;
-        EXPECT_EQ(LoadString(c.id, Language::German), Utf8ToCp1252(c.german)) << c.id;
+        EXPECT_EQ(LoadString(c.id, Language::German), c.german) << c.id;
     }
-    // The internal text is one byte per character: "ü" of entry 133 is 0xFC.
-    EXPECT_NE(LoadString(133, Language::German).find('\xFC'), std::string::npos);
+    // The internal text is UTF-8, as the tables are written: "ü" of entry 133.
+    EXPECT_NE(LoadString(133, Language::German).find("\u00FC"), std::string::npos);
 }
 
 TEST(StringTable, UnknownIdentifierGivesEmptyText) {

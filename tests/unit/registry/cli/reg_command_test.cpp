@@ -49,12 +49,10 @@ TEST_F(RegCommand, SetThenGetKeepsUtf8Text) {
     RegOk({"set", "HKLM\\Software\\Test", "Own Number", "--string", text});
     EXPECT_EQ(RegOk({"get", "HKEY_LOCAL_MACHINE\\software\\test", "own number"}), text + "\n");
 
-    // Inside, the text is one byte per character.
+    // Inside, the text is the same UTF-8.
     std::string stored;
     ASSERT_TRUE(Key::Open(Root::LocalMachine, "Software\\Test")->ReadString("Own Number", stored));
-    EXPECT_EQ(stored,
-              "Gr\xfc\xdf"
-              "e \x80 \"quoted\" C:\\path");
+    EXPECT_EQ(stored, text);
 }
 
 TEST_F(RegCommand, DwordsInDecimalOrHex) {

@@ -17,7 +17,7 @@ namespace {
 
 // "Zürich" as the command line gives it and as the registry keeps it.
 constexpr const char* kZurichArg = "Z\xC3\xBCrich";
-constexpr const char* kZurich = "Z\xFCrich";
+constexpr const char* kZurich = "Z\u00FCrich";
 
 class ServiceCommand : public ::testing::Test {
   protected:
@@ -57,7 +57,7 @@ TEST_F(ServiceCommand, AddStoresTheFieldsAsTheServiceSheetDoes) {
     expected.smsc = "+41794999000";
     expected.splitting = expected.enumerateSplitting = true;
     expected.resendAttempts = 20;
-    expected.addBeforeMessage = "\xC4: ";
+    expected.addBeforeMessage = "\u00C4: ";
     expected.useNotificationString = true;
     expected.defaultOptions = 6;
     EXPECT_EQ(StoredProfile(kZurich), expected);
