@@ -45,4 +45,12 @@ std::optional<pdu::Alphabet> AlphabetOfName(std::string_view name) {
     return std::nullopt;
 }
 
+std::vector<std::string> AlphabetNames() {
+    std::vector<std::string> names;
+    for (const NamedAlphabet& a : kAlphabets) {
+        names.emplace_back(a.name);
+    }
+    return names;
+}
+
 }  // namespace revovu

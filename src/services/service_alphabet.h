@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "pdu/gsm_text.h"
 
@@ -17,5 +19,7 @@ std::optional<pdu::Alphabet> AlphabetOfNumber(uint32_t number);
 std::string_view AlphabetName(pdu::Alphabet alphabet);
 // The alphabet of such a word; nothing for any other.
 std::optional<pdu::Alphabet> AlphabetOfName(std::string_view name);
+// The words, in the order of their numbers.
+std::vector<std::string> AlphabetNames();
 
 }  // namespace revovu

@@ -141,7 +141,7 @@ struct ProfileOptions {
             "How the text travels: default (the fixed 7-bit table; other characters become "
             "blanks), extended (7-bit with the extension table: [ ] { } ~ ^ \\ | and the euro "
             "sign take two), auto (as extended, UCS2 for a text that needs other characters)");
-        alphabetOption->check(CLI::IsMember({"default", "extended", "auto"}));
+        alphabetOption->check(CLI::IsMember(AlphabetNames()));
     }
 
     void ApplyTo(CService& profile) const {
