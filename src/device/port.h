@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/gsm_device.h"
+#include "device/restart_announcement.h"
 #include "platform/registry.h"
 
 namespace revovu {
@@ -99,6 +100,7 @@ class CPort : public CGsmDevice {
     void MarkPortState(bool ready) override;
     void OnLineLost() override;
     void OnResponse(std::string_view response) override;
+    void OnReceivedFor(std::string_view command, std::string_view bytes) override;
 
   private:
     std::string KeyPath() const;
@@ -121,6 +123,7 @@ class CPort : public CGsmDevice {
     std::atomic<bool> broughtUp_{false};  // Initialize succeeded with the SIM open, no fault since
     std::atomic<bool> lastAnswerWantedPin_{false};
     std::atomic<bool> needsRecovery_{false};
+    CRestartAnnouncements announcements_;  // reader thread only
     std::mutex faultMutex_;
     std::function<void()> onFault_;
 };
