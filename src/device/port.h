@@ -87,12 +87,16 @@ class CPort : public CGsmDevice {
     // The PIN in clear, as the configuration dialogs show it.
     const std::string& GetPin() const { return pin_; }
 
-    // Since it was last brought up, the line went away or the device restarted: the port is
-    // marked failed and waits to be brought up again (Connect, the stored PIN, Initialize);
-    // the next successful Initialize ends the wait.
+    // Since it was last brought up, the line went away or the device restarted, or it could
+    // not be brought up at all (AwaitRecovery): the port is marked failed and waits to be
+    // brought up again (Connect, the stored PIN, Initialize); the next successful Initialize
+    // ends the wait.
     bool NeedsRecovery() const { return needsRecovery_.load(); }
     // Called once per fault, on the thread that noticed it, without any lock held.
     void SetFaultCallback(std::function<void()> callback);
+    // A port that could not be brought up (its device absent, or not answering) waits to be
+    // brought up again like one whose line went away; the fault callback is called.
+    void AwaitRecovery();
 
   protected:
     std::string ModelList(int which) override;

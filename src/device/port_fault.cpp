@@ -40,6 +40,10 @@ void CPort::OnLineLost() {
     MarkFault();
 }
 
+void CPort::AwaitRecovery() {
+    MarkFault();
+}
+
 void CPort::OnResponse(std::string_view response) {
     lastAnswerWantedPin_ = SaysSimPinRequired(response);
     if (broughtUp_ &&

@@ -185,5 +185,29 @@ TEST_F(PortRecovery, AfterAnAnnouncedRestartTheSettingsAreAppliedAgainBeforeTheN
     EXPECT_NE(ComLog().find("Reconnect(" + sim.port() + "): Try 1\n"), std::string::npos);
 }
 
+// The device is not there when the port is added (its link is missing): the port is kept
+// failed, its entries wait, and once a device appears at the link the tries bring it up.
+TEST_F(PortRecovery, APortWhoseDeviceWasAbsentWhenAddedComesUpOncePluggedIn) {
+    sims_.push_back(std::make_unique<SimProcess>());
+    SimProcess& sim = *sims_.back();
+    sim.Unplug();
+    ASSERT_EQ(ports().AddPort(sim.port(), true, false, false), 1);
+    EXPECT_TRUE(WaitForState(sim, kPortFailed, true));
+
+    Queue(sim, 3);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(spooler_.Sent().empty()) << "entries failed instead of waiting for their port";
+
+    sim.Replug();
+    ASSERT_TRUE(spooler_.WaitForSent(3, 20s));
+    EXPECT_EQ(SentCount(), 3u);
+    EXPECT_EQ(AcceptedTextSubmits(sim), 3u);
+    const std::string log = ComLog();
+    const std::string name = "(" + sim.port() + "): ";
+    EXPECT_NE(log.find("Reconnect" + name + "Try 2\n"), std::string::npos);
+    const size_t lastTry = log.rfind("Reconnect" + name + "Try ");
+    EXPECT_NE(log.find("Connect" + name + "Succeeded!", lastTry), std::string::npos);
+}
+
 }  // namespace
 }  // namespace revovu::test
