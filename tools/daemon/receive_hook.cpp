@@ -158,7 +158,7 @@ bool ReceiveHook::RunProgram(const Incoming& message) {
     std::string error;
     const pid_t pid = Spawn(program_, input, error);
     if (pid < 0) {
-        log_.Line("--on-receive: cannot run " + program_ + ": " + error + "; kept in the store" +
+        log_.Line("--on-receive: " + program_ + " cannot start: " + error + "; kept in the store" +
                   stored);
         return false;
     }

@@ -11,11 +11,13 @@
 #include <stdexcept>
 
 #include "platform/registry_location.h"
+#include "platform/timing.h"
 
 namespace revovu::daemon {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+// How long a write waits for another connection's transaction before it fails.
+const TimingConstant kStoreBusyTimeout{"Store Busy Timeout", 5000};
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS outbox (
     id INTEGER PRIMARY KEY,
@@ -67,7 +69,7 @@ Store::Store(const std::string& path) {
         sqlite3_close(db_);
         throw std::runtime_error("cannot open the store " + path + ": " + why);
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db_, static_cast<int>(kStoreBusyTimeout.Ms()));
     try {
         // FULL: a message acknowledged on the bus survives a power cut as well as a crash.
         Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
