@@ -24,7 +24,10 @@ class DaemonOnSim : public CliOnSim {
         std::vector<std::string> argv = {Revovu(),       "daemon",  "--bus-address",
                                          bus_.address(), "--store", StorePath()};
         argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
-        daemon_ = std::make_unique<ChildProcess>(argv, File("daemon.log"));
+        // A log of its own, so that an earlier start's lines do not count.
+        daemon_.reset();
+        daemon_ = std::make_unique<ChildProcess>(
+            argv, File("daemon-" + std::to_string(++starts_) + ".log"));
         EXPECT_TRUE(daemon_->WaitForLog("ready:", std::chrono::seconds(30))) << daemon_->Log();
         return *daemon_;
     }
@@ -56,6 +59,7 @@ class DaemonOnSim : public CliOnSim {
     DbusDaemon bus_;
     std::unique_ptr<ChildProcess> daemon_;
     std::unique_ptr<BusClient> client_;
+    int starts_ = 0;
 };
 
 }  // namespace revovu::test
