@@ -18,6 +18,10 @@ namespace revovu::test {
 
 class DaemonOnSim : public CliOnSim {
   protected:
+    // The revovu commands the test runs look for the daemon on the test's bus.
+    DaemonOnSim() { setenv("REVOVU_BUS_ADDRESS", bus_.address().c_str(), 1); }
+    ~DaemonOnSim() override { unsetenv("REVOVU_BUS_ADDRESS"); }
+
     // Starts revovu daemon on the test's bus with its store in the test's directory; the
     // process once it said it is ready (a failed start fails the test).
     ChildProcess& StartDaemon(std::vector<std::string> extraArgs = {}) {

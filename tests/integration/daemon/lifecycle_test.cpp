@@ -24,13 +24,12 @@ TEST_F(DaemonLifecycle, SighupPutsNewPortsAndServicesIntoService) {
     EXPECT_THAT(Client().Names("ServiceGetNames").second, ElementsAre("Sms"));
 
     daemon.Signal(SIGHUP);
-    ASSERT_TRUE(daemon.WaitForLog("2 ports in service", std::chrono::seconds(20)))
-        << daemon.Log();
-    EXPECT_THAT(Client().Names("DeviceGetPorts").second,
-                ElementsAre(first.port(), second.port()));
+    ASSERT_TRUE(daemon.WaitForLog("2 ports in service", std::chrono::seconds(20))) << daemon.Log();
+    EXPECT_THAT(Client().Names("DeviceGetPorts").second, ElementsAre(first.port(), second.port()));
     EXPECT_THAT(Client().Names("ServiceGetNames").second, ElementsAre("Sms", "Second"));
     SignalRecorder signals(bus_.address());
-    const SendReply reply = Client().MessageSend("+4917012345", "Through the new port", 0, "Second");
+    const SendReply reply =
+        Client().MessageSend("+4917012345", "Through the new port", 0, "Second");
     ASSERT_EQ(reply.status, 0) << reply.error;
     auto sent = signals.WaitFor("MessageSent", [&](const json& s) { return s["id"] == reply.id; });
     ASSERT_TRUE(sent) << daemon.Log();
@@ -73,9 +72,13 @@ TEST_F(DaemonLifecycle, WaitingMessageSurvivesAStopAndKeepsItsOutcomeAfterDeleti
 TEST_F(DaemonLifecycle, BusPolicyRefusesCallersOutsideRootAndTheGroup) {
     ConfiguredSim();
     StartDaemon();
-    const std::vector<std::string> call = {
-        "busctl",       "--address=" + bus_.address(), "call", "org.revovu.Daemon",
-        "/org/revovu/Component", "org.revovu.Component1", "LibraryGetAPIVersion"};
+    const std::vector<std::string> call = {"busctl",
+                                           "--address=" + bus_.address(),
+                                           "call",
+                                           "org.revovu.Daemon",
+                                           "/org/revovu/Component",
+                                           "org.revovu.Component1",
+                                           "LibraryGetAPIVersion"};
     ProgramResult allowed = RunProgram(call);
     EXPECT_EQ(allowed.output, "ii 0 1\n");
     if (getuid() != 0) {
