@@ -266,4 +266,26 @@ std::string DaemonClient::ServiceProps(const std::string& name) {
     return result;
 }
 
+ConfigValue DaemonClient::Config(const std::string& name) {
+    sd_bus_message* reply = nullptr;
+    int32_t status = REVOVU_FAILED;
+    int hasText = 0, hasNumber = 0;
+    const char* text = nullptr;
+    uint32_t number = 0;
+    ConfigValue value;
+    if (sd_bus_call_method(bus_, kBusName, kObjectPath, kComponentInterface, "ConfigGetValue",
+                           nullptr, &reply, "s", name.c_str()) >= 0 &&
+        sd_bus_message_read(reply, "ibsbu", &status, &hasText, &text, &hasNumber, &number) >= 0 &&
+        status == REVOVU_OK) {
+        if (hasText) {
+            value.text = Text(text);
+        }
+        if (hasNumber) {
+            value.number = number;
+        }
+    }
+    sd_bus_message_unref(reply);
+    return value;
+}
+
 }  // namespace revovu::cli

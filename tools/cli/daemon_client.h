@@ -29,6 +29,12 @@ struct StoredOutcome {
     SentOutcome outcome;
 };
 
+// A value of the daemon's component key, as the registry's two readings give it.
+struct ConfigValue {
+    std::optional<std::string> text;  // internal text
+    std::optional<uint32_t> number;
+};
+
 class DaemonClient {
   public:
     // The daemon when one runs, else nothing. Either way one line on stderr says which,
@@ -56,6 +62,7 @@ class DaemonClient {
     std::vector<std::string> Names(const char* member);
     // ServiceGetProps: "SMS|country;prefix|port|SMSC|splitting bits", empty when none.
     std::string ServiceProps(const std::string& name);
+    ConfigValue Config(const std::string& name);
 
   private:
     explicit DaemonClient(sd_bus* bus);

@@ -8,6 +8,8 @@
 #include "bus_text.h"
 #include "daemon_context.h"
 #include "library_text.h"
+#include "platform/registry.h"
+#include "platform/timing.h"
 #include "revovu/revovu.h"
 
 namespace revovu::daemon {
@@ -149,6 +151,23 @@ int MessageGetOutcome(sd_bus_message* call, void* userdata, sd_bus_error*) {
                                       UnixTime(shown.time), BusText(shown.info).c_str());
 }
 
+// One value of the component key as its two readings give it (the daemon's registry may be
+// one its clients cannot read); status -1 when the key is missing.
+int ConfigGetValue(sd_bus_message* call, void*, sd_bus_error*) {
+    const char* name = nullptr;
+    int r = sd_bus_message_read(call, "s", &name);
+    if (r < 0) {
+        return r;
+    }
+    const std::optional<reg::Key> key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey);
+    std::string text;
+    uint32_t number = 0;
+    const bool hasText = key && key->ReadString(name, text);
+    const bool hasNumber = key && key->ReadNumber(name, number);
+    return sd_bus_reply_method_return(call, "ibsbu", key ? REVOVU_OK : REVOVU_FAILED, hasText,
+                                      BusText(text).c_str(), hasNumber, number);
+}
+
 constexpr uint64_t kMethod = SD_BUS_VTABLE_UNPRIVILEGED;  // the bus policy decides who calls
 
 const sd_bus_vtable kVtable[] = {
@@ -194,6 +213,10 @@ const sd_bus_vtable kVtable[] = {
                                      SD_BUS_PARAM(resendAttempts) SD_BUS_PARAM(transmissionTime)
                                          SD_BUS_PARAM(transmissionUnixTime) SD_BUS_PARAM(info),
                              MessageGetOutcome, kMethod),
+    SD_BUS_METHOD_WITH_NAMES("ConfigGetValue", "s", SD_BUS_PARAM(name), "ibsbu",
+                             SD_BUS_PARAM(status) SD_BUS_PARAM(hasText) SD_BUS_PARAM(text)
+                                 SD_BUS_PARAM(hasNumber) SD_BUS_PARAM(number),
+                             ConfigGetValue, kMethod),
     SD_BUS_SIGNAL_WITH_NAMES(
         "MessageSent", "iisiiiiidxs",
         SD_BUS_PARAM(messageId) SD_BUS_PARAM(messageType) SD_BUS_PARAM(workstation)

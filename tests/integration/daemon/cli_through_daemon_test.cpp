@@ -79,5 +79,27 @@ TEST_F(CliThroughDaemon, PortAndServiceListsAreTheDaemons) {
     EXPECT_FALSE(hosted.JsonLines().at(0)[0].contains("in_daemon"));
 }
 
+TEST_F(CliThroughDaemon, ConfigReadsAreTheDaemonsWhateverRegistryTheUserHas) {
+    ConfiguredSim();
+    SetInboxInterval(7);
+    StartDaemon();
+    // A user whose own registry is another one, or none he may read.
+    setenv("REVOVU_REGISTRY", File("another.db").c_str(), 1);
+    CliRun one = Run({"config", "get", "inbox-interval"});
+    CliRun all = Run({"config", "get", "--json"});
+    setenv("REVOVU_NO_DAEMON", "1", 1);
+    CliRun hosted = Run({"config", "get", "inbox-interval"});
+    unsetenv("REVOVU_NO_DAEMON");
+    setenv("REVOVU_REGISTRY", registry_.path().c_str(), 1);
+
+    EXPECT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(one.out, "7\n");
+    EXPECT_THAT(one.err, HasSubstr("through the daemon"));
+    ASSERT_EQ(all.JsonLines().size(), 1u) << all.out;
+    EXPECT_EQ(all.JsonLines()[0]["Inbox Interval"], 7);
+    EXPECT_EQ(all.JsonLines()[0]["Outbox Active"], false);
+    EXPECT_EQ(hosted.out, "20\n");
+}
+
 }  // namespace
 }  // namespace revovu::test
