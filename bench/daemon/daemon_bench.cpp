@@ -1,7 +1,9 @@
 // revovu daemon through D-Bus, on a private bus, against revovu-sim:
 // - queued per second: eight clients, each with up to 64 MessageSend calls in flight, every
-//   message committed to the store before its reply (target: at least 5 000 a second); the
-//   messages are due tomorrow, so the outbox holds them and the device stays out of it;
+//   message committed to the store before its reply (target: at least 5 000 a second). The
+//   outbox spooler is stopped for it (SpoolerStop on the bus), as for the library's own
+//   queueing benchmark: its pass over every waiting entry at each wake-up would be measured
+//   instead, and the device stays out of it;
 // - latency: from the request that makes the sim push a message ("+CMT:") to the daemon's
 //   MessageIncoming signal at a subscriber, the message stored on the way.
 #include <signal.h>
@@ -19,7 +21,6 @@
 #include "bus_names.h"
 #include "child_process.h"
 #include "dbus_daemon.h"
-#include "platform/ole_date.h"
 #include "run_program.h"
 #include "sim_process.h"
 #include "temp_registry.h"
@@ -88,13 +89,31 @@ ClientState RunClient(const std::string& address, int number, double sendTime) {
     return state;
 }
 
+// SpoolerStop for the outbox, through the bus.
+bool StopOutbox(const std::string& address) {
+    sd_bus* bus = Connect(address);
+    sd_bus_message* reply = nullptr;
+    int32_t status = -1, spoolers = 0;
+    if (sd_bus_call_method(bus, daemon::kBusName, daemon::kObjectPath, daemon::kComponentInterface,
+                           "SpoolerStop", nullptr, &reply, "i", 2) >= 0) {
+        sd_bus_message_read(reply, "ii", &status, &spoolers);
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_flush_close_unref(bus);
+    return status == 0;
+}
+
 void MeasureQueueing(const std::string& address) {
-    const double tomorrow = OleDate::Now().value() + 1;
+    if (!StopOutbox(address)) {
+        std::fprintf(stderr, "the outbox spooler could not be stopped\n");
+        std::exit(1);
+    }
+    const double now = 0;
     std::vector<ClientState> states(kClients);
     std::vector<std::thread> clients;
     const auto start = Clock::now();
     for (int c = 0; c < kClients; ++c) {
-        clients.emplace_back([&, c] { states[c] = RunClient(address, c, tomorrow); });
+        clients.emplace_back([&, c] { states[c] = RunClient(address, c, now); });
     }
     for (std::thread& client : clients) {
         client.join();
