@@ -4,10 +4,12 @@
 
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "command.h"
+#include "daemon_client.h"
 #include "host_session.h"
 #include "ole_time.h"
 #include "revovu/revovu.h"
@@ -26,6 +28,8 @@ struct SendOptions {
     bool report = false;
     bool asJson = false;
     std::optional<std::string> text;
+    int32_t id = 0;       // with status: the message asked about
+    bool status = false;  // the stored outcome of a message queued through the daemon
 };
 
 std::string TextFromStdin() {
@@ -111,7 +115,61 @@ void ShowProgress(int32_t part, int32_t parts, bool sent) {
     }
 }
 
+// Through the daemon, which keeps the message in its store before it answers: an interrupted
+// wait leaves the message queued there.
+void SendThroughDaemon(DaemonClient& daemon, const SendOptions& o, const std::string& text,
+                       double when) {
+    int32_t id = 0;
+    const int32_t status = daemon.Send(o.service, o.destination, when, OptionBits(o), text, id);
+    if (status != REVOVU_OK) {
+        const auto [reason, exitStatus] = Refusal(status, o);
+        std::cerr << "revovu: " << reason << "\n";
+        ExitWith(exitStatus);
+        return;
+    }
+    const std::optional<SentOutcome> outcome = daemon.WaitForOutcome(id);
+    if (!outcome) {
+        std::cerr << "revovu: message " << id << " stays queued in the daemon (revovu send --id "
+                  << id << " --status)\n";
+        ExitWith(1);
+        return;
+    }
+    Print(o, *outcome, false);
+    ExitWith(outcome->status == 1 ? 0 : 1);
+}
+
+void ShowStoredOutcome(const SendOptions& o) {
+    std::unique_ptr<DaemonClient> daemon = DaemonClient::Find(true);
+    if (!daemon) {
+        std::cerr << "revovu: --status asks the daemon, and no daemon runs\n";
+        ExitWith(1);
+        return;
+    }
+    const std::optional<StoredOutcome> stored = daemon->OutcomeOf(o.id);
+    if (!stored) {
+        std::cerr << "revovu: the daemon holds no message " << o.id << "\n";
+        ExitWith(1);
+        return;
+    }
+    if (o.asJson) {
+        std::cout << json{{"id", o.id},
+                          {"status", stored->state},
+                          {"parts", stored->outcome.parts},
+                          {"error", stored->outcome.protocolResult > 0
+                                        ? json(stored->outcome.protocolResult)
+                                        : json(nullptr)}}
+                  << "\n";
+    } else {
+        std::cout << "message " << o.id << ": " << stored->state << "\n";
+    }
+    ExitWith(stored->state == "sent" || stored->state == "queued" ? 0 : 1);
+}
+
 void Run(SendOptions& o) {
+    if (o.status) {
+        ShowStoredOutcome(o);
+        return;
+    }
     if (o.destination.empty()) {
         UsageError("--to: a destination is needed");
     }
@@ -122,6 +180,10 @@ void Run(SendOptions& o) {
     const std::string text = o.text ? *o.text : TextFromStdin();
     if (o.hex && !IsEvenHex(text)) {
         UsageError("--hex: the text must be pairs of hexadecimal digits");
+    }
+    if (std::unique_ptr<DaemonClient> daemon = DaemonClient::Find(o.asJson)) {
+        SendThroughDaemon(*daemon, o, text, *when);
+        return;
     }
 
     // The outcome may come before PVMessageSend has given the identifier back; this process
@@ -182,8 +244,7 @@ void Setup(CLI::App& app) {
     auto* send = app.add_subcommand(
         "send", "Send a message and wait for its outcome (exit 0 sent, 1 failed)");
     send->add_option("--to", options.destination,
-                     "Destination number; COUNTRY;AREA;NUMBER is made +COUNTRYAREANUMBER")
-        ->required();
+                     "Destination number; COUNTRY;AREA;NUMBER is made +COUNTRYAREANUMBER");
     send->add_option("--service", options.service,
                      "Service profile to send with (default: the default service)");
     send->add_option("--at", options.at,
@@ -195,6 +256,9 @@ void Setup(CLI::App& app) {
                    "Ask for a delivery notification (a service may put its text before such "
                    "messages)");
     send->add_flag("--json", options.asJson, "Print the outcome as one JSON object");
+    send->add_option("--id", options.id, "With --status: the message identifier");
+    send->add_flag("--status", options.status,
+                   "Print the stored outcome of message --id, queued through the daemon");
     auto* textOption =
         send->add_option("text", text, "The message text (UTF-8); read from stdin when missing");
     send->callback([textOption] {
