@@ -12,7 +12,9 @@
 #include "daemon_client.h"
 #include "host_session.h"
 #include "ole_time.h"
+#include "platform/host_text.h"
 #include "revovu/revovu.h"
+#include "text_travel.h"
 
 namespace revovu::cli {
 namespace {
@@ -61,8 +63,9 @@ std::pair<std::string, int> Refusal(int32_t status, const SendOptions& o) {
                 2};
         case REVOVU_TEXT_TOO_LONG:
             return {"the text is too long for the service \"" + o.service +
-                        "\", which does not split it (at most 160 characters, or 280 "
-                        "hexadecimal digits)",
+                        "\": it does not split it (one message holds 160 septets, 70 UCS2 "
+                        "units or 280 hexadecimal digits), or it needs more parts than \"Max "
+                        "Parts\" allows",
                     1};
         case REVOVU_NO_SUCH_SERVICE:
             return {o.service.empty() ? "no service was named and there is no default service "
@@ -75,13 +78,15 @@ std::pair<std::string, int> Refusal(int32_t status, const SendOptions& o) {
     }
 }
 
-void Print(const SendOptions& o, const SentOutcome& outcome, bool stopped) {
+void Print(const SendOptions& o, const SentOutcome& outcome, bool stopped,
+           const std::optional<TextTravel>& travel) {
     const bool sent = outcome.status == 1;
     if (o.asJson) {
         std::cout << json{{"id", outcome.id},
                           {"destination", o.destination},
                           {"status", sent ? "sent" : "failed"},
                           {"parts", outcome.parts},
+                          {"coding", travel ? json(CodingName(*travel)) : json(nullptr)},
                           {"tries", outcome.tries},
                           {"error", outcome.protocolResult > 0 && !sent
                                         ? json(outcome.protocolResult)
@@ -107,6 +112,15 @@ void Print(const SendOptions& o, const SentOutcome& outcome, bool stopped) {
                       ? "device error " + std::to_string(outcome.protocolResult)
                       : std::string("no device took it"))
               << " (" << parts << ", " << outcome.tries << " tries of the last part)\n";
+}
+
+void TellTravel(const TextTravel& travel) {
+    std::cerr << "revovu: " << DescribeTravel(travel) << "\n";
+    const auto warning = BlankWarning(
+        travel, "revovu service edit \"" + travel.service + "\" --alphabet auto sends them");
+    if (warning) {
+        std::cerr << "revovu: warning: " << InternalToHost(*warning) << "\n";
+    }
 }
 
 void ShowProgress(int32_t part, int32_t parts, bool sent) {
@@ -186,6 +200,9 @@ void Run(SendOptions& o) {
         return;
     }
 
+    const std::optional<TextTravel> travel =
+        TravelOfMessage(o.service, o.destination, OptionBits(o), HostToInternal(text));
+
     // The outcome may come before PVMessageSend has given the identifier back; this process
     // sends no other message.
     std::optional<SentOutcome> outcome;
@@ -214,6 +231,9 @@ void Run(SendOptions& o) {
         ExitWith(exitStatus);
         return;
     }
+    if (travel && !o.asJson) {
+        TellTravel(*travel);
+    }
     bool stopped = false;
     if (!session.WaitUntil([&] { return outcome.has_value(); })) {
         int32_t removed = 0;
@@ -234,7 +254,7 @@ void Run(SendOptions& o) {
         ExitWith(1);
         return;
     }
-    Print(o, *outcome, stopped);
+    Print(o, *outcome, stopped, travel);
     ExitWith(outcome->status == 1 ? 0 : 1);
 }
 
