@@ -148,7 +148,7 @@ void SendThroughDaemon(DaemonClient& daemon, const SendOptions& o, const std::st
         ExitWith(1);
         return;
     }
-    Print(o, *outcome, false);
+    Print(o, *outcome, false, std::nullopt);  // the daemon splits by its own settings
     ExitWith(outcome->status == 1 ? 0 : 1);
 }
 
