@@ -1,7 +1,5 @@
 // revovu reg: the configuration in the registry store, read and written as .reg text and one
 // value at a time. The store keeps 8-bit internal text; files and the terminal are UTF-8.
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "command.h"
+#include "json_style.h"
 #include "pdu/hex_text.h"
 #include "platform/host_text.h"
 #include "platform/reg_file.h"
@@ -172,11 +171,10 @@ void Get(const std::string& hostKey, const std::string& hostName, bool json) {
         shown = HexOf(value->data);
     }
     if (json) {
-        nlohmann::json out = {{"key", Shown(key)},
-                              {"name", InternalToHost(value->name)},
-                              {"type", TypeName(value->type)},
-                              {"value", shown}};
-        std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        json_style::PrintJson({{"key", Shown(key)},
+                               {"name", InternalToHost(value->name)},
+                               {"type", TypeName(value->type)},
+                               {"value", shown}});
         return;
     }
     std::cout << (shown.is_string() ? shown.get<std::string>() : shown.dump()) << "\n";
