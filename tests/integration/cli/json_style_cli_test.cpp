@@ -2,15 +2,13 @@
 // snake_case keys, lists as arrays, null for what is not there, and times in ISO 8601 with
 // their offset (the local zone's for the library's dates, a time stamp's own where it has one).
 #include <stdlib.h>
-#include <time.h>
 
 #include "cli_fixture.h"
+#include "scoped_time_zone.h"
 
 namespace revovu::test {
 namespace {
 
-// New York's zone: its offset differs from the +02:00 of the messages' own time stamps.
-constexpr const char* kLocalZone = "EST5EDT,M3.2.0,M11.1.0";
 constexpr const char* kSender = "+491701112223";
 // "Hallo äöü" from +4930111, stamped 2024-05-01 12:30:00 in a zone of 8 quarters.
 constexpr const char* kDeliverPdu =
@@ -59,28 +57,6 @@ std::vector<json> ParsedLines(const CliRun& run, const std::string& where) {
     return values;
 }
 
-class TimeZone {
-  public:
-    explicit TimeZone(const char* zone) {
-        if (const char* old = getenv("TZ")) {
-            previous_ = old;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (previous_) {
-            setenv("TZ", previous_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-  private:
-    std::optional<std::string> previous_;
-};
-
 struct Row {
     const char* what;
     Args args;
@@ -90,7 +66,8 @@ struct Row {
 
 class JsonOutput : public CliOnSim {
   protected:
-    TimeZone zone_{kLocalZone};
+    // Its offset differs from the +02:00 of the messages' own time stamps.
+    ScopedTimeZone zone_{kNewYorkZone};
 };
 
 TEST_F(JsonOutput, EveryCommandPrintsTheOneStyle) {

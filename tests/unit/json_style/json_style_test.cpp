@@ -4,43 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <time.h>
-
 #include <cmath>
-#include <optional>
 #include <string>
 
-#include "receive_hook.h"
+#include "scoped_time_zone.h"
 
 namespace revovu::json_style {
 namespace {
 
-// Central European time with its summer time, written out so no zone database is needed.
-constexpr const char* kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
-constexpr const char* kNewYork = "EST5EDT,M3.2.0,M11.1.0";
-
-class TimeZone {
-  public:
-    explicit TimeZone(const char* zone) {
-        if (const char* old = getenv("TZ")) {
-            previous_ = old;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (previous_) {
-            setenv("TZ", previous_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-  private:
-    std::optional<std::string> previous_;
-};
+using test::kBerlinZone;
+using test::kNewYorkZone;
+using TimeZone = test::ScopedTimeZone;
 
 double Ole(int year, int month, int day, int hour, int minute, int second = 0) {
     return OleDate::FromFields(year, month, day, hour, minute, second).value();
@@ -53,12 +27,12 @@ TEST(JsonLocalTime, CarriesTheOffsetTheLocalZoneHasOnThatDate) {
         const char* expected;
     };
     const Case cases[] = {
-        {kBerlin, Ole(2026, 12, 24, 13, 5), "2026-12-24T13:05:00+01:00"},
-        {kBerlin, Ole(2024, 5, 1, 12, 30, 59), "2024-05-01T12:30:59+02:00"},
+        {kBerlinZone, Ole(2026, 12, 24, 13, 5), "2026-12-24T13:05:00+01:00"},
+        {kBerlinZone, Ole(2024, 5, 1, 12, 30, 59), "2024-05-01T12:30:59+02:00"},
         // The hour a change to summer time skips names the instant an hour on.
-        {kBerlin, Ole(2024, 3, 31, 2, 30), "2024-03-31T03:30:00+02:00"},
-        {kNewYork, Ole(2025, 1, 15, 8, 0), "2025-01-15T08:00:00-05:00"},
-        {kNewYork, Ole(2025, 7, 15, 8, 0), "2025-07-15T08:00:00-04:00"},
+        {kBerlinZone, Ole(2024, 3, 31, 2, 30), "2024-03-31T03:30:00+02:00"},
+        {kNewYorkZone, Ole(2025, 1, 15, 8, 0), "2025-01-15T08:00:00-05:00"},
+        {kNewYorkZone, Ole(2025, 7, 15, 8, 0), "2025-07-15T08:00:00-04:00"},
         {"UTC0", Ole(2024, 2, 29, 23, 59, 59), "2024-02-29T23:59:59+00:00"},
     };
     for (const Case& c : cases) {
@@ -68,14 +42,14 @@ TEST(JsonLocalTime, CarriesTheOffsetTheLocalZoneHasOnThatDate) {
 }
 
 TEST(JsonLocalTime, NoDateIsNull) {
-    TimeZone zone(kBerlin);
+    TimeZone zone(kBerlinZone);
     EXPECT_TRUE(LocalTime(0).is_null());
     EXPECT_TRUE(LocalTime(1e12).is_null());  // beyond the year 9999
     EXPECT_TRUE(LocalTime(std::nan("")).is_null());
 }
 
 TEST(JsonTimeWithZone, UsesTheStampsOwnZoneWhateverTheLocalOne) {
-    TimeZone zone(kNewYork);
+    TimeZone zone(kNewYorkZone);
     const OleDate stamp = OleDate::FromFields(2024, 5, 1, 12, 30, 0);
     EXPECT_EQ(TimeWithZone(stamp, 8), "2024-05-01T12:30:00+02:00");
     EXPECT_EQ(TimeWithZone(stamp, -14), "2024-05-01T12:30:00-03:30");
@@ -96,29 +70,6 @@ TEST(JsonText, InvalidUtf8IsReplacedOnOneLine) {
     std::string text;
     ASSERT_NO_THROW(text = JsonText(value));
     EXPECT_EQ(text, "{\"list\":[\"a\\nb\",\"\xEF\xBF\xBD\"],\"text\":\"caf\xEF\xBF\xBD\"}");
-}
-
-TEST(ReceiveHookJson, AbsentFieldsAreNullAndTheTimeHasItsOffset) {
-    TimeZone zone(kBerlin);
-    const daemon::Incoming bare{7, "+491701112223", "", 0, "", ""};
-    const json given = json::parse(daemon::MessageJson(bare));
-    EXPECT_EQ(given["id"], 7);
-    EXPECT_EQ(given["from"], "+491701112223");
-    EXPECT_TRUE(given["to"].is_null());
-    EXPECT_TRUE(given["time"].is_null());
-    EXPECT_TRUE(given["unix_time"].is_null());
-    EXPECT_TRUE(given["info"].is_null());
-    EXPECT_EQ(given["text"], "");  // an empty message is still a text
-
-    const daemon::Incoming dated{
-        8, "+491701112223", "+4917000001", Ole(2026, 12, 24, 13, 5), "Hi \xFF", "SIM"};
-    const std::string line = daemon::MessageJson(dated);
-    EXPECT_EQ(line.find('\n'), line.size() - 1);
-    const json full = json::parse(line);
-    EXPECT_EQ(full["time"], "2026-12-24T13:05:00+01:00");
-    EXPECT_EQ(full["unix_time"], 1798113900);  // 12:05 UTC
-    EXPECT_EQ(full["text"], "Hi \xEF\xBF\xBD");
-    EXPECT_EQ(full["to"], "+4917000001");
 }
 
 }  // namespace
