@@ -3,7 +3,8 @@
 // tried again. It is searched:
 //   1. at the path in $REVOVU_TELEPHONY_PROVIDER when that is set and not empty, and nowhere
 //      else (tests point it at a provider of their own or at a missing file);
-//   2. beside the object that holds this code (librevovu.so.1 in a host; found with dladdr);
+//   2. beside the object that holds this code (librevovu.so.1 in a host; found with dladdr),
+//      then beside librevovu.so.1 when the process has it loaded;
 //   3. by its name on the dynamic linker's search path.
 #pragma once
 
