@@ -36,9 +36,8 @@ class CountriesCli : public CliOnSim {
         environment_.Set("LC_ALL", nullptr);
         environment_.Set("LC_MESSAGES", nullptr);
         environment_.Set("LANG", lang);
-        // Found on the search path: a sanitizer runtime's dlopen ignores the program's RUNPATH.
-        const std::string lib = std::string(getenv("REVOVU_BINARY_DIR")) + "/lib";
-        environment_.Set("LD_LIBRARY_PATH", lib.c_str());
+        // Found beside librevovu.so.1, which the command links, with no search path given.
+        environment_.Set("LD_LIBRARY_PATH", nullptr);
         return Run({"countries"});
     }
     static std::vector<std::string> LinesOf(const std::string& text) {
