@@ -228,7 +228,7 @@ std::string RefusalReason(const EncodeOptions& options, const std::string& body)
 }
 
 void RunEncode(const EncodeOptions& options) {
-    const std::string body = options.eightBit ? options.hex : HostToInternal(options.text);
+    const std::string body = options.eightBit ? options.hex : InternalText(options.text);
     CPduCodec codec;
     codec.eightBit = options.eightBit;
     codec.flash = options.flash;

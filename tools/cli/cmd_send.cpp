@@ -35,6 +35,7 @@ std::string TextFromStdin() {
     } else if (text.ends_with('\n')) {
         text.pop_back();
     }
+    InternalText(text, "stdin");  // refused before a device is opened, as an argument would be
     return text;
 }
 

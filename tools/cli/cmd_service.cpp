@@ -155,7 +155,7 @@ struct ProfileOptions {
     }
 
     static std::string Entered(const TextField& field, const std::string& hostText) {
-        const std::string text = HostToInternal(hostText);
+        const std::string text = InternalText(hostText);
         if (text.size() > field.limit) {
             UsageError(std::string(field.flag) + ": at most " + std::to_string(field.limit) +
                        " characters");
@@ -175,7 +175,7 @@ struct ProfileOptions {
 // The sheet's name checks, and the ones that keep a name from reaching another registry key or
 // splitting the "Services" list.
 std::string CheckedName(const std::string& hostName) {
-    const std::string name = HostToInternal(hostName);
+    const std::string name = InternalText(hostName);
     if (name.empty()) {
         UsageError(Shown(kNameMissingText));
     }
@@ -298,7 +298,7 @@ void List(bool asJson) {
 
 void Show(const std::string& hostName, bool asJson) {
     const CServiceList list = LoadedServices();
-    const std::string name = HostToInternal(hostName);
+    const std::string name = InternalText(hostName);
     const CService p = FoundOrRefused(list, name);
     if (asJson) {
         PrintJson(ProfileJson(p, name == list.defaultName()));
@@ -348,7 +348,7 @@ void Add(const std::string& hostName, const ProfileOptions& options) {
 void Edit(const std::string& hostName, const std::optional<std::string>& hostNewName,
           const ProfileOptions& options) {
     CServiceList list = LoadedServices();
-    const std::string name = HostToInternal(hostName);
+    const std::string name = InternalText(hostName);
     CService profile = FoundOrRefused(list, name);
     if (hostNewName) {
         profile.name = CheckedName(*hostNewName);
@@ -368,7 +368,7 @@ void Edit(const std::string& hostName, const std::optional<std::string>& hostNew
 void Remove(const std::vector<std::string>& hostNames) {
     CServiceList list = LoadedServices();
     for (const std::string& hostName : hostNames) {
-        const std::string name = HostToInternal(hostName);
+        const std::string name = InternalText(hostName);
         if (!list.Delete(name)) {
             std::cerr << "revovu: no service named \"" << hostName << "\"\n";
             ExitWith(1);
@@ -384,7 +384,7 @@ void Remove(const std::vector<std::string>& hostNames) {
 void Default(const std::string& hostName, bool clear) {
     CServiceList list = LoadedServices();
     if (clear || !hostName.empty()) {
-        const std::string name = clear ? std::string() : HostToInternal(hostName);
+        const std::string name = clear ? std::string() : InternalText(hostName);
         if (!clear) {
             FoundOrRefused(list, name);
         }
