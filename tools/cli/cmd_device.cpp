@@ -10,7 +10,6 @@
 #include "cmd_device_session.h"
 #include "command.h"
 #include "device/at_parse.h"
-#include "platform/host_text.h"
 
 namespace revovu::cli {
 namespace {
@@ -125,7 +124,7 @@ void SendOne(const DeviceOptions& options, const SendOptions& send) {
     if (!to || to->empty()) {
         throw DeviceFailure("a number holds only digits, * and #, with + in front: " + send.to, 2);
     }
-    std::string text = HostToInternal(send.text);
+    std::string text = InternalText(send.text);
     if (text.empty() || text.size() > kMostCharacters) {
         throw DeviceFailure(
             "a message holds 1 to 160 characters; longer texts go through the "

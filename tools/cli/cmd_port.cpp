@@ -114,7 +114,8 @@ std::string AskPin(const AddOptions& o) {
         if (!std::getline(std::cin, pin)) {
             UsageError("--pin-stdin: no PIN on stdin");
         }
-        return HostToInternal(pin.ends_with('\r') ? pin.substr(0, pin.size() - 1) : pin);
+        return InternalText(pin.ends_with('\r') ? pin.substr(0, pin.size() - 1) : pin,
+                            "--pin-stdin");
     }
     ui::PinAnswer answer = ui::ConsoleToolkit().AskPin(LoadString(kEnterPin));
     if (!answer.ok) {
@@ -166,7 +167,7 @@ bool SavePort(CPort& port, const AddOptions& o, const std::optional<std::string>
 std::string InitText(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
-        const std::string command = HostToInternal(line);
+        const std::string command = InternalText(line);
         if (!at::IsLineText(command)) {
             UsageError("--init: one command each, without control characters (CR, LF, backspace)");
         }
@@ -194,7 +195,7 @@ std::vector<CService> ChosenServices(const std::vector<std::string>& names) {
     std::vector<CService> chosen;
     for (const std::string& name : names) {
         CService profile;
-        if (!list.Find(HostToInternal(name), profile)) {
+        if (!list.Find(InternalText(name), profile)) {
             Fail("no service named \"" + name + "\"");
         }
         chosen.push_back(profile);
@@ -228,13 +229,13 @@ void Add(const AddOptions& o) {
     }
     port.SetupConnection(o.baud, o.dataBits, parity, stopBits);
     if (!o.ownNumber.empty()) {
-        port.SetOwnNumber(HostToInternal(o.ownNumber));
+        port.SetOwnNumber(InternalText(o.ownNumber));
     }
     if (!o.init.empty()) {
         port.SetInitText(InitText(o.init));
     }
     if (!o.modem.empty()) {
-        port.SetModem(HostToInternal(o.modem));
+        port.SetModem(InternalText(o.modem));
     }
     // Nothing is stored before the device passed every test, so a failed add leaves no port.
     std::string manufacturer, model;

@@ -41,6 +41,7 @@ std::string TextFromStdin() {
     } else if (text.ends_with('\n')) {
         text.pop_back();
     }
+    InternalText(text, "stdin");  // refused before a device is opened, as an argument would be
     return text;
 }
 
@@ -201,7 +202,7 @@ void Run(SendOptions& o) {
     }
 
     const std::optional<TextTravel> travel =
-        TravelOfMessage(o.service, o.destination, OptionBits(o), HostToInternal(text));
+        TravelOfMessage(o.service, o.destination, OptionBits(o), InternalText(text));
 
     // The outcome may come before PVMessageSend has given the identifier back; this process
     // sends no other message.

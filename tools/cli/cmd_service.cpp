@@ -170,7 +170,7 @@ struct ProfileOptions {
     }
 
     static std::string Entered(const TextField& field, const std::string& hostText) {
-        const std::string text = HostToInternal(hostText);
+        const std::string text = InternalText(hostText);
         if (text.size() > field.limit) {
             UsageError(std::string(field.flag) + ": at most " + std::to_string(field.limit) +
                        " characters");
@@ -190,7 +190,7 @@ struct ProfileOptions {
 // The sheet's name checks, and the ones that keep a name from reaching another registry key or
 // splitting the "Services" list.
 std::string CheckedName(const std::string& hostName) {
-    const std::string name = HostToInternal(hostName);
+    const std::string name = InternalText(hostName);
     if (name.empty()) {
         UsageError(Shown(kNameMissingText));
     }
@@ -300,7 +300,7 @@ void ListThroughDaemon(DaemonClient& daemon, bool asJson) {
         const std::string port = props.size() > 2 ? props[2] : "";
         const std::string smsc = props.size() > 3 ? props[3] : "";
         services.push_back({{"name", name}, {"port", port}, {"smsc", smsc}});
-        rows.push_back({HostToInternal(name), HostToInternal(port), HostToInternal(smsc), ""});
+        rows.push_back({name, port, smsc, ""});  // bus text is UTF-8, as internal text is
     }
     if (asJson) {
         PrintJson({{"services", services}});
@@ -338,7 +338,7 @@ void List(bool asJson) {
 
 void Show(const std::string& hostName, bool asJson) {
     const CServiceList list = LoadedServices();
-    const std::string name = HostToInternal(hostName);
+    const std::string name = InternalText(hostName);
     const CService p = FoundOrRefused(list, name);
     if (asJson) {
         PrintJson(ProfileJson(p, name == list.defaultName()));
@@ -396,7 +396,7 @@ void Add(const std::string& hostName, const ProfileOptions& options) {
 void Edit(const std::string& hostName, const std::optional<std::string>& hostNewName,
           const ProfileOptions& options) {
     CServiceList list = LoadedServices();
-    const std::string name = HostToInternal(hostName);
+    const std::string name = InternalText(hostName);
     CService profile = FoundOrRefused(list, name);
     if (hostNewName) {
         profile.name = CheckedName(*hostNewName);
@@ -416,7 +416,7 @@ void Edit(const std::string& hostName, const std::optional<std::string>& hostNew
 void Remove(const std::vector<std::string>& hostNames) {
     CServiceList list = LoadedServices();
     for (const std::string& hostName : hostNames) {
-        const std::string name = HostToInternal(hostName);
+        const std::string name = InternalText(hostName);
         if (!list.Delete(name)) {
             std::cerr << "revovu: no service named \"" << hostName << "\"\n";
             ExitWith(1);
@@ -432,7 +432,7 @@ void Remove(const std::vector<std::string>& hostNames) {
 void Default(const std::string& hostName, bool clear) {
     CServiceList list = LoadedServices();
     if (clear || !hostName.empty()) {
-        const std::string name = clear ? std::string() : HostToInternal(hostName);
+        const std::string name = clear ? std::string() : InternalText(hostName);
         if (!clear) {
             FoundOrRefused(list, name);
         }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <future>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "platform/timing.h"
@@ -65,6 +66,27 @@ TEST_F(ChannelLifecycle, LogLinesCarryTheirTimeStamp) {
     struct stat info {};
     ASSERT_EQ(stat(logPath_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "the log holds message texts";
+}
+
+// The log is UTF-8 whatever the device sends; what is not UTF-8 stays readable as bytes.
+TEST_F(ChannelLifecycle, LogIsUtf8Text) {
+    const std::pair<std::string, std::string> lines[] = {
+        {"+CMGL: 1,\"Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x82\xac\"\r\n",
+         "+CMGL: 1,\"Grüße €\"\r\n"},
+        {"8859-1: \xe4\xf6\xfc\n", "8859-1: \\xE4\\xF6\\xFC\n"},
+        {"cut: \xe2\x82\n", "cut: \\xE2\\x82\n"},
+        {"surrogate: \xed\xa0\x80 ok\n", "surrogate: \\xED\\xA0\\x80 ok\n"},
+    };
+    for (const auto& [traffic, logged] : lines) {
+        EXPECT_EQ(port_.LogCom(traffic), 1);
+    }
+    std::istringstream log(Log());
+    for (const auto& [traffic, logged] : lines) {
+        std::string line;
+        ASSERT_TRUE(std::getline(log, line));
+        EXPECT_EQ(line.substr(19) + "\n", " [COM]: " + logged);
+    }
 }
 
 TEST_F(ChannelLifecycle, NoLogFileNoLogLines) {
