@@ -27,7 +27,7 @@ std::string ModulePath() {
         return {};
     }
     std::error_code ignored;
-    auto path = std::filesystem::weakly_canonical(info.dli_fname, ignored);
+    auto path = std::filesystem::absolute(info.dli_fname, ignored);
     return path.empty() ? std::string(info.dli_fname) : path.string();
 }
 
