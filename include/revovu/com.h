@@ -73,7 +73,9 @@ inline bool operator==(const GUID& a, const GUID& b) {
     }
     return true;
 }
-inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
+inline bool operator!=(const GUID& a, const GUID& b) {
+    return !(a == b);
+}
 
 /* HRESULTs. */
 inline constexpr HRESULT S_OK = 0;
@@ -106,14 +108,19 @@ inline constexpr HRESULT DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000B);
 inline constexpr HRESULT DISP_E_BADPARAMCOUNT = static_cast<HRESULT>(0x8002000E);
 inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = static_cast<HRESULT>(0x8002802B);
 
-inline constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+inline constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+inline constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 /* Well-known GUIDs. */
 inline constexpr GUID GUID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 inline constexpr IID IID_NULL = GUID_NULL;
 inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr IID IID_IClassFactory = {0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_IClassFactory = {
+    0x00000001, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_ITypeInfo = {0x00020401, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_ITypeLib = {0x00020402, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -136,7 +143,8 @@ inline constexpr IID IID_IProvideClassInfo2 = {
 inline constexpr IID IID_ISupportErrorInfo = {
     0xDF0B3D60, 0x548F, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
 inline constexpr IID IID_IViewObject = {0x0000010D, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-inline constexpr IID IID_IViewObject2 = {0x00000127, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+inline constexpr IID IID_IViewObject2 = {
+    0x00000127, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IViewObjectEx = {
     0x3AF24292, 0x0C96, 0x11CE, {0xA0, 0xCF, 0x00, 0xAA, 0x00, 0x60, 0x0A, 0xB8}};
 inline constexpr IID IID_IOleWindow = {0x00000114, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -258,7 +266,7 @@ struct VARIANT {
 using VARIANTARG = VARIANT;
 
 struct DISPPARAMS {
-    VARIANTARG* rgvarg;         /* the arguments, last one first */
+    VARIANTARG* rgvarg; /* the arguments, last one first */
     DISPID* rgdispidNamedArgs;
     UINT cArgs;
     UINT cNamedArgs;
@@ -294,7 +302,13 @@ enum TYPEKIND : int32_t {
     TKIND_ALIAS,
     TKIND_UNION
 };
-enum FUNCKIND : int32_t { FUNC_VIRTUAL, FUNC_PUREVIRTUAL, FUNC_NONVIRTUAL, FUNC_STATIC, FUNC_DISPATCH };
+enum FUNCKIND : int32_t {
+    FUNC_VIRTUAL,
+    FUNC_PUREVIRTUAL,
+    FUNC_NONVIRTUAL,
+    FUNC_STATIC,
+    FUNC_DISPATCH
+};
 enum INVOKEKIND : int32_t {
     INVOKE_FUNC = 1,
     INVOKE_PROPERTYGET = 2,
@@ -546,8 +560,8 @@ struct IViewObject : IUnknown {
     virtual HRESULT Draw(DWORD aspect, LONG index, void* aspectInfo, DVTARGETDEVICE* target,
                          HDC targetDc, HDC drawDc, const RECTL* bounds, const RECTL* wBounds,
                          ContinueCallback keepGoing, uintptr_t keepGoingArgument) = 0;
-    virtual HRESULT GetColorSet(DWORD aspect, LONG index, void* aspectInfo,
-                                DVTARGETDEVICE* target, HDC targetDc, LOGPALETTE** colors) = 0;
+    virtual HRESULT GetColorSet(DWORD aspect, LONG index, void* aspectInfo, DVTARGETDEVICE* target,
+                                HDC targetDc, LOGPALETTE** colors) = 0;
     virtual HRESULT Freeze(DWORD aspect, LONG index, void* aspectInfo, DWORD* freeze) = 0;
     virtual HRESULT Unfreeze(DWORD freeze) = 0;
     virtual HRESULT SetAdvise(DWORD aspects, DWORD flags, IAdviseSink* sink) = 0;
@@ -561,12 +575,12 @@ struct IViewObject2 : IViewObject {
 struct IViewObjectEx : IViewObject2 {
     virtual HRESULT GetRect(DWORD aspect, RECTL* rect) = 0;
     virtual HRESULT GetViewStatus(DWORD* status) = 0;
-    virtual HRESULT QueryHitPoint(DWORD aspect, const RECT* bounds, POINT location,
-                                  LONG closeHint, DWORD* hitResult) = 0;
+    virtual HRESULT QueryHitPoint(DWORD aspect, const RECT* bounds, POINT location, LONG closeHint,
+                                  DWORD* hitResult) = 0;
     virtual HRESULT QueryHitRect(DWORD aspect, const RECT* bounds, const RECT* location,
                                  LONG closeHint, DWORD* hitResult) = 0;
-    virtual HRESULT GetNaturalExtent(DWORD aspect, LONG index, DVTARGETDEVICE* target,
-                                     HDC targetDc, DVEXTENTINFO* info, SIZEL* size) = 0;
+    virtual HRESULT GetNaturalExtent(DWORD aspect, LONG index, DVTARGETDEVICE* target, HDC targetDc,
+                                     DVEXTENTINFO* info, SIZEL* size) = 0;
 };
 
 struct IOleWindow : IUnknown {
@@ -611,8 +625,8 @@ struct IOleObject : IUnknown {
     virtual HRESULT GetMoniker(DWORD assign, DWORD which, IMoniker** moniker) = 0;
     virtual HRESULT InitFromData(IDataObject* data, BOOL creation, DWORD reserved) = 0;
     virtual HRESULT GetClipboardData(DWORD reserved, IDataObject** data) = 0;
-    virtual HRESULT DoVerb(LONG verb, MSG* message, IOleClientSite* site, LONG index,
-                           HWND parent, const RECT* position) = 0;
+    virtual HRESULT DoVerb(LONG verb, MSG* message, IOleClientSite* site, LONG index, HWND parent,
+                           const RECT* position) = 0;
     virtual HRESULT EnumVerbs(IEnumOLEVERB** verbs) = 0;
     virtual HRESULT Update() = 0;
     virtual HRESULT IsUpToDate() = 0;

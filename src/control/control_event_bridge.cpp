@@ -30,9 +30,9 @@ void ControlEventBridge::Fire(DISPID id, VARIANT (&&arguments)[N]) {
 
 void ControlEventBridge::MessageSent(int32_t messageId, int32_t messageType,
                                      const std::string& workstation, int32_t status,
-                                     int32_t protocolResult, int32_t parts,
-                                     int32_t resendAttempts, int32_t duration,
-                                     double transmissionTime, const std::string& info) {
+                                     int32_t protocolResult, int32_t parts, int32_t resendAttempts,
+                                     int32_t duration, double transmissionTime,
+                                     const std::string& info) {
     Fire(DISPID_MessageSent,
          {LongVariant(messageId), LongVariant(messageType), TextVariant(workstation),
           LongVariant(status), LongVariant(protocolResult), LongVariant(parts),

@@ -19,9 +19,8 @@ class ControlEventBridge final : public ControlEvents {
     void Detach();
 
     void MessageSent(int32_t messageId, int32_t messageType, const std::string& workstation,
-                     int32_t status, int32_t protocolResult, int32_t parts,
-                     int32_t resendAttempts, int32_t duration, double transmissionTime,
-                     const std::string& info) override;
+                     int32_t status, int32_t protocolResult, int32_t parts, int32_t resendAttempts,
+                     int32_t duration, double transmissionTime, const std::string& info) override;
     void MessageIncoming(int32_t messageType, const std::string& originator,
                          const std::string& recipient, double timeStamp, const std::string& text,
                          const std::string& info) override;

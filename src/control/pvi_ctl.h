@@ -42,9 +42,9 @@ class PviCtl final
                    VARIANT* result, EXCEPINFO* excep, UINT* argErr) override;
 
     // IPVICtl
-    HRESULT MessageSend(LONG* plIndex, BSTR bstrService, BSTR bstrDestinator,
-                        BSTR bstrOriginator, DATE dateTimeToSend, LONG lOptions,
-                        BSTR bstrMessage, LONG* plResult) override;
+    HRESULT MessageSend(LONG* plIndex, BSTR bstrService, BSTR bstrDestinator, BSTR bstrOriginator,
+                        DATE dateTimeToSend, LONG lOptions, BSTR bstrMessage,
+                        LONG* plResult) override;
     HRESULT LibraryConfigDlg(LONG lParentWnd, LONG* plChanges, LONG* plResult) override;
     HRESULT MessageDelete(LONG lIndex, LONG* plCount, LONG* plResult) override;
     HRESULT SpoolerStart(LONG* plSpoolerType, LONG* plResult) override;
@@ -64,9 +64,9 @@ class PviCtl final
     HRESULT AboutBox() override;
 
     // IViewObject, IViewObject2, IViewObjectEx
-    HRESULT Draw(DWORD aspect, LONG index, void* aspectInfo, DVTARGETDEVICE* target,
-                 HDC targetDc, HDC drawDc, const RECTL* bounds, const RECTL* wBounds,
-                 ContinueCallback keepGoing, uintptr_t keepGoingArgument) override;
+    HRESULT Draw(DWORD aspect, LONG index, void* aspectInfo, DVTARGETDEVICE* target, HDC targetDc,
+                 HDC drawDc, const RECTL* bounds, const RECTL* wBounds, ContinueCallback keepGoing,
+                 uintptr_t keepGoingArgument) override;
     HRESULT GetColorSet(DWORD aspect, LONG index, void* aspectInfo, DVTARGETDEVICE* target,
                         HDC targetDc, LOGPALETTE** colors) override;
     HRESULT Freeze(DWORD aspect, LONG index, void* aspectInfo, DWORD* freeze) override;
@@ -90,8 +90,7 @@ class PviCtl final
     HRESULT UIDeactivate() override;
     HRESULT SetObjectRects(const RECT* position, const RECT* clip) override;
     HRESULT ReactivateAndUndo() override;
-    HRESULT OnWindowMessage(UINT message, WPARAM wparam, LPARAM lparam,
-                            LRESULT* result) override;
+    HRESULT OnWindowMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
     HRESULT GetDropTarget(IDropTarget** target) override;
     HRESULT TranslateAccelerator(MSG* message) override;
     HRESULT OnFrameWindowActivate(BOOL activate) override;
@@ -153,8 +152,7 @@ class PviCtl final
     HRESULT GetCanonicalFormatEtc(FORMATETC* in, FORMATETC* out) override;
     HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
     HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** formats) override;
-    HRESULT DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink,
-                    DWORD* connection) override;
+    HRESULT DAdvise(FORMATETC* format, DWORD flags, IAdviseSink* sink, DWORD* connection) override;
     HRESULT DUnadvise(DWORD connection) override;
     HRESULT EnumDAdvise(IEnumSTATDATA** advise) override;
 

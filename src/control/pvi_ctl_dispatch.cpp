@@ -8,7 +8,9 @@
 namespace revovu::control {
 namespace {
 
-IPVICtl& Control(IDispatch& object) { return static_cast<IPVICtl&>(object); }
+IPVICtl& Control(IDispatch& object) {
+    return static_cast<IPVICtl&>(object);
+}
 
 constexpr MethodEntry kMethods[] = {
     {DISPID_MessageSend,
@@ -24,22 +26,17 @@ constexpr MethodEntry kMethods[] = {
      [](IDispatch& o, const CallArguments& a, LONG* r) {
          return Control(o).MessageDelete(a.Long(0), a.LongRef(1), r);
      }},
-    {DISPID_SpoolerStart,
-     [](IDispatch& o, const CallArguments& a, LONG* r) {
-         return Control(o).SpoolerStart(a.LongRef(0), r);
-     }},
-    {DISPID_SpoolerStop,
-     [](IDispatch& o, const CallArguments& a, LONG* r) {
-         return Control(o).SpoolerStop(a.LongRef(0), r);
-     }},
+    {DISPID_SpoolerStart, [](IDispatch& o, const CallArguments& a,
+                             LONG* r) { return Control(o).SpoolerStart(a.LongRef(0), r); }},
+    {DISPID_SpoolerStop, [](IDispatch& o, const CallArguments& a,
+                            LONG* r) { return Control(o).SpoolerStop(a.LongRef(0), r); }},
     {DISPID_SpoolerTransmitNow,
      [](IDispatch& o, const CallArguments& a, LONG* r) {
          return Control(o).SpoolerTransmitNow(a.LongRef(0), r);
      }},
     {DISPID_SpoolerGetStatus,
      [](IDispatch& o, const CallArguments& a, LONG* r) {
-         return Control(o).SpoolerGetStatus(a.Long(0), a.LongRef(1), a.LongRef(2), a.LongRef(3),
-                                            r);
+         return Control(o).SpoolerGetStatus(a.Long(0), a.LongRef(1), a.LongRef(2), a.LongRef(3), r);
      }},
     {DISPID_ServiceGetNames,
      [](IDispatch& o, const CallArguments& a, LONG* r) {
@@ -49,22 +46,16 @@ constexpr MethodEntry kMethods[] = {
      [](IDispatch& o, const CallArguments& a, LONG* r) {
          return Control(o).ServiceGetProps(a.Bstr(0), a.LongRef(1), a.BstrRef(2), r);
      }},
-    {DISPID_LibraryGetName,
-     [](IDispatch& o, const CallArguments& a, LONG* r) {
-         return Control(o).LibraryGetName(a.BstrRef(0), r);
-     }},
+    {DISPID_LibraryGetName, [](IDispatch& o, const CallArguments& a,
+                               LONG* r) { return Control(o).LibraryGetName(a.BstrRef(0), r); }},
     {DISPID_LibraryGetAPIVersion,
      [](IDispatch& o, const CallArguments& a, LONG* r) {
          return Control(o).LibraryGetAPIVersion(a.LongRef(0), r);
      }},
-    {DISPID_SyncInit,
-     [](IDispatch& o, const CallArguments& a, LONG* r) {
-         return Control(o).SyncInit(a.Long(0), r);
-     }},
-    {DISPID_SyncExit,
-     [](IDispatch& o, const CallArguments& a, LONG* r) {
-         return Control(o).SyncExit(a.Long(0), r);
-     }},
+    {DISPID_SyncInit, [](IDispatch& o, const CallArguments& a,
+                         LONG* r) { return Control(o).SyncInit(a.Long(0), r); }},
+    {DISPID_SyncExit, [](IDispatch& o, const CallArguments& a,
+                         LONG* r) { return Control(o).SyncExit(a.Long(0), r); }},
     {DISPID_LibraryConfigDlgEx,
      [](IDispatch& o, const CallArguments& a, LONG* r) {
          return Control(o).LibraryConfigDlgEx(a.Long(0), a.Long(1), a.Bstr(2), a.LongRef(3), r);
@@ -104,8 +95,7 @@ HRESULT PviCtl::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DI
 HRESULT PviCtl::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
                        VARIANT* result, EXCEPINFO*, UINT* argErr) {
     IPVICtl& self = *this;
-    return InvokeMethod(PviCtlInterface(), kMethods, self, id, riid, flags, params, result,
-                        argErr);
+    return InvokeMethod(PviCtlInterface(), kMethods, self, id, riid, flags, params, result, argErr);
 }
 
 }  // namespace revovu::control

@@ -23,9 +23,15 @@ HRESULT PviCtl::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE
     }
     return S_FALSE;  // no particular palette
 }
-HRESULT PviCtl::Freeze(DWORD, LONG, void*, DWORD*) { return E_NOTIMPL; }
-HRESULT PviCtl::Unfreeze(DWORD) { return E_NOTIMPL; }
-HRESULT PviCtl::SetAdvise(DWORD, DWORD, IAdviseSink*) { return E_NOTIMPL; }
+HRESULT PviCtl::Freeze(DWORD, LONG, void*, DWORD*) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::Unfreeze(DWORD) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::SetAdvise(DWORD, DWORD, IAdviseSink*) {
+    return E_NOTIMPL;
+}
 HRESULT PviCtl::GetAdvise(DWORD*, DWORD*, IAdviseSink** sink) {
     if (sink != nullptr) {
         *sink = nullptr;
@@ -39,10 +45,18 @@ HRESULT PviCtl::GetExtent(DWORD, LONG, DVTARGETDEVICE*, SIZEL* size) {
     *size = extent_;
     return S_OK;
 }
-HRESULT PviCtl::GetRect(DWORD, RECTL*) { return E_NOTIMPL; }
-HRESULT PviCtl::GetViewStatus(DWORD*) { return E_NOTIMPL; }
-HRESULT PviCtl::QueryHitPoint(DWORD, const RECT*, POINT, LONG, DWORD*) { return E_NOTIMPL; }
-HRESULT PviCtl::QueryHitRect(DWORD, const RECT*, const RECT*, LONG, DWORD*) { return E_NOTIMPL; }
+HRESULT PviCtl::GetRect(DWORD, RECTL*) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::GetViewStatus(DWORD*) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::QueryHitPoint(DWORD, const RECT*, POINT, LONG, DWORD*) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::QueryHitRect(DWORD, const RECT*, const RECT*, LONG, DWORD*) {
+    return E_NOTIMPL;
+}
 HRESULT PviCtl::GetNaturalExtent(DWORD, LONG, DVTARGETDEVICE*, HDC, DVEXTENTINFO*, SIZEL*) {
     return E_NOTIMPL;
 }
@@ -54,11 +68,21 @@ HRESULT PviCtl::GetWindow(HWND* window) {
     }
     return E_NOTIMPL;
 }
-HRESULT PviCtl::ContextSensitiveHelp(BOOL) { return E_NOTIMPL; }
-HRESULT PviCtl::InPlaceDeactivate() { return S_OK; }
-HRESULT PviCtl::UIDeactivate() { return S_OK; }
-HRESULT PviCtl::SetObjectRects(const RECT*, const RECT*) { return E_NOTIMPL; }
-HRESULT PviCtl::ReactivateAndUndo() { return E_NOTIMPL; }
+HRESULT PviCtl::ContextSensitiveHelp(BOOL) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::InPlaceDeactivate() {
+    return S_OK;
+}
+HRESULT PviCtl::UIDeactivate() {
+    return S_OK;
+}
+HRESULT PviCtl::SetObjectRects(const RECT*, const RECT*) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::ReactivateAndUndo() {
+    return E_NOTIMPL;
+}
 HRESULT PviCtl::OnWindowMessage(UINT, WPARAM, LPARAM, LRESULT* result) {
     if (result != nullptr) {
         *result = 0;
@@ -71,17 +95,35 @@ HRESULT PviCtl::GetDropTarget(IDropTarget** target) {
     }
     return E_NOTIMPL;
 }
-HRESULT PviCtl::TranslateAccelerator(MSG*) { return S_FALSE; }
-HRESULT PviCtl::OnFrameWindowActivate(BOOL) { return S_OK; }
-HRESULT PviCtl::OnDocWindowActivate(BOOL) { return S_OK; }
-HRESULT PviCtl::ResizeBorder(const RECT*, void*, BOOL) { return S_OK; }
-HRESULT PviCtl::EnableModeless(BOOL) { return S_OK; }
+HRESULT PviCtl::TranslateAccelerator(MSG*) {
+    return S_FALSE;
+}
+HRESULT PviCtl::OnFrameWindowActivate(BOOL) {
+    return S_OK;
+}
+HRESULT PviCtl::OnDocWindowActivate(BOOL) {
+    return S_OK;
+}
+HRESULT PviCtl::ResizeBorder(const RECT*, void*, BOOL) {
+    return S_OK;
+}
+HRESULT PviCtl::EnableModeless(BOOL) {
+    return S_OK;
+}
 
 // IOleControl: no mnemonics, no ambient property it uses.
-HRESULT PviCtl::GetControlInfo(CONTROLINFO*) { return E_NOTIMPL; }
-HRESULT PviCtl::OnMnemonic(MSG*) { return E_NOTIMPL; }
-HRESULT PviCtl::OnAmbientPropertyChange(DISPID) { return S_OK; }
-HRESULT PviCtl::FreezeEvents(BOOL) { return S_OK; }
+HRESULT PviCtl::GetControlInfo(CONTROLINFO*) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::OnMnemonic(MSG*) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::OnAmbientPropertyChange(DISPID) {
+    return S_OK;
+}
+HRESULT PviCtl::FreezeEvents(BOOL) {
+    return S_OK;
+}
 
 // IOleObject
 HRESULT PviCtl::SetClientSite(IOleClientSite* site) {
@@ -105,16 +147,24 @@ HRESULT PviCtl::GetClientSite(IOleClientSite** site) {
     *site = reinterpret_cast<IOleClientSite*>(clientSite_);
     return S_OK;
 }
-HRESULT PviCtl::SetHostNames(LPCOLESTR, LPCOLESTR) { return S_OK; }
-HRESULT PviCtl::Close(DWORD) { return S_OK; }
-HRESULT PviCtl::SetMoniker(DWORD, IMoniker*) { return E_NOTIMPL; }
+HRESULT PviCtl::SetHostNames(LPCOLESTR, LPCOLESTR) {
+    return S_OK;
+}
+HRESULT PviCtl::Close(DWORD) {
+    return S_OK;
+}
+HRESULT PviCtl::SetMoniker(DWORD, IMoniker*) {
+    return E_NOTIMPL;
+}
 HRESULT PviCtl::GetMoniker(DWORD, DWORD, IMoniker** moniker) {
     if (moniker != nullptr) {
         *moniker = nullptr;
     }
     return E_NOTIMPL;
 }
-HRESULT PviCtl::InitFromData(IDataObject*, BOOL, DWORD) { return E_NOTIMPL; }
+HRESULT PviCtl::InitFromData(IDataObject*, BOOL, DWORD) {
+    return E_NOTIMPL;
+}
 HRESULT PviCtl::GetClipboardData(DWORD, IDataObject** data) {
     if (data != nullptr) {
         *data = nullptr;
@@ -130,9 +180,15 @@ HRESULT PviCtl::EnumVerbs(IEnumOLEVERB** verbs) {
     }
     return OLE_S_USEREG;  // the verbs are those registered for the class
 }
-HRESULT PviCtl::Update() { return S_OK; }
-HRESULT PviCtl::IsUpToDate() { return S_OK; }
-HRESULT PviCtl::GetUserClassID(CLSID* clsid) { return GetClassID(clsid); }
+HRESULT PviCtl::Update() {
+    return S_OK;
+}
+HRESULT PviCtl::IsUpToDate() {
+    return S_OK;
+}
+HRESULT PviCtl::GetUserClassID(CLSID* clsid) {
+    return GetClassID(clsid);
+}
 HRESULT PviCtl::GetUserType(DWORD, LPOLESTR* userType) {
     if (userType != nullptr) {
         *userType = nullptr;
@@ -159,7 +215,9 @@ HRESULT PviCtl::Advise(IAdviseSink*, DWORD* connection) {
     }
     return E_NOTIMPL;
 }
-HRESULT PviCtl::Unadvise(DWORD) { return E_NOTIMPL; }
+HRESULT PviCtl::Unadvise(DWORD) {
+    return E_NOTIMPL;
+}
 HRESULT PviCtl::EnumAdvise(IEnumSTATDATA** advise) {
     if (advise != nullptr) {
         *advise = nullptr;
@@ -173,7 +231,9 @@ HRESULT PviCtl::GetMiscStatus(DWORD, DWORD* status) {
     *status = kMiscStatus;
     return S_OK;
 }
-HRESULT PviCtl::SetColorScheme(LOGPALETTE*) { return E_NOTIMPL; }
+HRESULT PviCtl::SetColorScheme(LOGPALETTE*) {
+    return E_NOTIMPL;
+}
 
 // IPersist and its kin: an empty property set is stored and read.
 HRESULT PviCtl::GetClassID(CLSID* clsid) {
@@ -183,14 +243,30 @@ HRESULT PviCtl::GetClassID(CLSID* clsid) {
     *clsid = CLSID_PVICtl;
     return S_OK;
 }
-HRESULT PviCtl::IsDirty() { return S_FALSE; }
-HRESULT PviCtl::InitNew(IStorage* storage) { return storage != nullptr ? S_OK : E_POINTER; }
-HRESULT PviCtl::Load(IStorage* storage) { return storage != nullptr ? S_OK : E_POINTER; }
-HRESULT PviCtl::Save(IStorage* storage, BOOL) { return storage != nullptr ? S_OK : E_POINTER; }
-HRESULT PviCtl::SaveCompleted(IStorage*) { return S_OK; }
-HRESULT PviCtl::HandsOffStorage() { return S_OK; }
-HRESULT PviCtl::Load(IStream* stream) { return stream != nullptr ? S_OK : E_POINTER; }
-HRESULT PviCtl::Save(IStream* stream, BOOL) { return stream != nullptr ? S_OK : E_POINTER; }
+HRESULT PviCtl::IsDirty() {
+    return S_FALSE;
+}
+HRESULT PviCtl::InitNew(IStorage* storage) {
+    return storage != nullptr ? S_OK : E_POINTER;
+}
+HRESULT PviCtl::Load(IStorage* storage) {
+    return storage != nullptr ? S_OK : E_POINTER;
+}
+HRESULT PviCtl::Save(IStorage* storage, BOOL) {
+    return storage != nullptr ? S_OK : E_POINTER;
+}
+HRESULT PviCtl::SaveCompleted(IStorage*) {
+    return S_OK;
+}
+HRESULT PviCtl::HandsOffStorage() {
+    return S_OK;
+}
+HRESULT PviCtl::Load(IStream* stream) {
+    return stream != nullptr ? S_OK : E_POINTER;
+}
+HRESULT PviCtl::Save(IStream* stream, BOOL) {
+    return stream != nullptr ? S_OK : E_POINTER;
+}
 HRESULT PviCtl::GetSizeMax(ULARGE_INTEGER* size) {
     if (size == nullptr) {
         return E_POINTER;
@@ -198,7 +274,9 @@ HRESULT PviCtl::GetSizeMax(ULARGE_INTEGER* size) {
     size->QuadPart = 0;
     return S_OK;
 }
-HRESULT PviCtl::InitNew() { return S_OK; }
+HRESULT PviCtl::InitNew() {
+    return S_OK;
+}
 
 // ISpecifyPropertyPages: the control has no property pages.
 HRESULT PviCtl::GetPages(CAUUID* pages) {
@@ -210,11 +288,21 @@ HRESULT PviCtl::GetPages(CAUUID* pages) {
 }
 
 // IDataObject: no data to transfer.
-HRESULT PviCtl::GetData(FORMATETC*, STGMEDIUM*) { return E_NOTIMPL; }
-HRESULT PviCtl::GetDataHere(FORMATETC*, STGMEDIUM*) { return E_NOTIMPL; }
-HRESULT PviCtl::QueryGetData(FORMATETC*) { return E_NOTIMPL; }
-HRESULT PviCtl::GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) { return E_NOTIMPL; }
-HRESULT PviCtl::SetData(FORMATETC*, STGMEDIUM*, BOOL) { return E_NOTIMPL; }
+HRESULT PviCtl::GetData(FORMATETC*, STGMEDIUM*) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::GetDataHere(FORMATETC*, STGMEDIUM*) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::QueryGetData(FORMATETC*) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) {
+    return E_NOTIMPL;
+}
+HRESULT PviCtl::SetData(FORMATETC*, STGMEDIUM*, BOOL) {
+    return E_NOTIMPL;
+}
 HRESULT PviCtl::EnumFormatEtc(DWORD, IEnumFORMATETC** formats) {
     if (formats != nullptr) {
         *formats = nullptr;
@@ -227,7 +315,9 @@ HRESULT PviCtl::DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD* connection) {
     }
     return E_NOTIMPL;
 }
-HRESULT PviCtl::DUnadvise(DWORD) { return E_NOTIMPL; }
+HRESULT PviCtl::DUnadvise(DWORD) {
+    return E_NOTIMPL;
+}
 HRESULT PviCtl::EnumDAdvise(IEnumSTATDATA** advise) {
     if (advise != nullptr) {
         *advise = nullptr;

@@ -66,8 +66,8 @@ HRESULT PviCtl::MessageSend(LONG* plIndex, BSTR bstrService, BSTR bstrDestinator
     }
     const auto& [service, destination, originator, message] = *texts;
     return Result(plResult, [&] {
-        return PVMessageSend(plIndex, service.c_str(), "", destination.c_str(),
-                             originator.c_str(), dateTimeToSend, lOptions, message.c_str());
+        return PVMessageSend(plIndex, service.c_str(), "", destination.c_str(), originator.c_str(),
+                             dateTimeToSend, lOptions, message.c_str());
     });
 }
 
@@ -75,8 +75,8 @@ HRESULT PviCtl::LibraryConfigDlg(LONG lParentWnd, LONG* plChanges, LONG* plResul
     return Result(plResult, [&] { return PVLibraryConfigDlg(lParentWnd, 1, "", plChanges); });
 }
 
-HRESULT PviCtl::LibraryConfigDlgEx(LONG lParentWnd, LONG lType, BSTR bstrPrameter,
-                                   LONG* plChanges, LONG* plResult) {
+HRESULT PviCtl::LibraryConfigDlgEx(LONG lParentWnd, LONG lType, BSTR bstrPrameter, LONG* plChanges,
+                                   LONG* plResult) {
     auto parameter = HostTextOf(bstrPrameter);
     if (!parameter) {
         return E_INVALIDARG;
@@ -104,7 +104,9 @@ HRESULT PviCtl::SpoolerTransmitNow(LONG* plSpoolerType, LONG* plResult) {
 
 HRESULT PviCtl::SpoolerGetStatus(LONG lSpoolerType, LONG* plStatus, LONG* plMessageType,
                                  LONG* plMessages, LONG* plResult) {
-    return Result(plResult, [&] { return PVSpoolerGetStatus(lSpoolerType, plStatus, plMessageType, plMessages); });
+    return Result(plResult, [&] {
+        return PVSpoolerGetStatus(lSpoolerType, plStatus, plMessageType, plMessages);
+    });
 }
 
 HRESULT PviCtl::ServiceGetNames(BSTR* pbstrServices, LONG* plCount, LONG* plResult) {
@@ -113,8 +115,8 @@ HRESULT PviCtl::ServiceGetNames(BSTR* pbstrServices, LONG* plCount, LONG* plResu
     });
 }
 
-HRESULT PviCtl::ServiceGetProps(BSTR bstrServiceName, LONG* plMessageType,
-                                BSTR* pbstrProperties, LONG* plResult) {
+HRESULT PviCtl::ServiceGetProps(BSTR bstrServiceName, LONG* plMessageType, BSTR* pbstrProperties,
+                                LONG* plResult) {
     auto service = HostTextOf(bstrServiceName);
     if (!service) {
         return E_INVALIDARG;

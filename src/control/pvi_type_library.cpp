@@ -13,14 +13,10 @@ constexpr USHORT kRetval = PARAMFLAG_FOUT | PARAMFLAG_FRETVAL;
 constexpr ParamData kResult = {"plResult", LongRef, kRetval};
 
 // IPVICtl. MessageSend's plIndex is [in] although the method writes the identifier through it.
-constexpr ParamData kMessageSend[] = {{"plIndex", LongRef, kIn},
-                                      {"bstrService", Bstr, kIn},
-                                      {"bstrDestinator", Bstr, kIn},
-                                      {"bstrOriginator", Bstr, kIn},
-                                      {"dateTimeToSend", Date, kIn},
-                                      {"lOptions", Long, kIn},
-                                      {"bstrMessage", Bstr, kIn},
-                                      kResult};
+constexpr ParamData kMessageSend[] = {{"plIndex", LongRef, kIn},     {"bstrService", Bstr, kIn},
+                                      {"bstrDestinator", Bstr, kIn}, {"bstrOriginator", Bstr, kIn},
+                                      {"dateTimeToSend", Date, kIn}, {"lOptions", Long, kIn},
+                                      {"bstrMessage", Bstr, kIn},    kResult};
 constexpr ParamData kLibraryConfigDlg[] = {
     {"lParentWnd", Long, kIn}, {"plChanges", LongRef, kOut}, kResult};
 constexpr ParamData kMessageDelete[] = {{"lIndex", Long, kIn}, {"plCount", LongRef, kOut}, kResult};
@@ -66,19 +62,21 @@ constexpr FunctionData kControlFunctions[] = {
 };
 
 // _PVIEvents
-constexpr ParamData kMessageSent[] = {
-    {"lIndex", Long, kIn},          {"lMessageType", Long, kIn},
-    {"bstrWorkstation", Bstr, kIn}, {"lStatus", Long, kIn},
-    {"lProtocolResult", Long, kIn}, {"lSplittingParts", Long, kIn},
-    {"lResendAttempts", Long, kIn}, {"lDuration", Long, kIn},
-    {"dateTransmissionTime", Date, kIn}, {"bstrInfo", Bstr, kIn}};
-constexpr ParamData kMessageInfo[] = {{"lCurrentStatus", Long, kIn},
-                                      {"bstrInfoString", Bstr, kIn},
-                                      {"bstrWorkstation", Bstr, kIn}};
+constexpr ParamData kMessageSent[] = {{"lIndex", Long, kIn},
+                                      {"lMessageType", Long, kIn},
+                                      {"bstrWorkstation", Bstr, kIn},
+                                      {"lStatus", Long, kIn},
+                                      {"lProtocolResult", Long, kIn},
+                                      {"lSplittingParts", Long, kIn},
+                                      {"lResendAttempts", Long, kIn},
+                                      {"lDuration", Long, kIn},
+                                      {"dateTransmissionTime", Date, kIn},
+                                      {"bstrInfo", Bstr, kIn}};
+constexpr ParamData kMessageInfo[] = {
+    {"lCurrentStatus", Long, kIn}, {"bstrInfoString", Bstr, kIn}, {"bstrWorkstation", Bstr, kIn}};
 constexpr ParamData kMessageIncoming[] = {
-    {"lMessageType", Long, kIn},   {"bstrOriginator", Bstr, kIn},
-    {"bstrDestinator", Bstr, kIn}, {"dateTimeStamp", Date, kIn},
-    {"bstrMessageString", Bstr, kIn}, {"bstrInfo", Bstr, kIn}};
+    {"lMessageType", Long, kIn},  {"bstrOriginator", Bstr, kIn},    {"bstrDestinator", Bstr, kIn},
+    {"dateTimeStamp", Date, kIn}, {"bstrMessageString", Bstr, kIn}, {"bstrInfo", Bstr, kIn}};
 
 constexpr FunctionData kEventFunctions[] = {
     {DISPID_MessageSent, "MessageSent", nullptr, kMessageSent},
@@ -98,26 +96,39 @@ constexpr TypeData kControl = {"IPVICtl",
                                kControlFunctions,
                                kControlBase};
 
-constexpr TypeData kEvents = {"_PVIEvents", DIID__PVIEvents, TKIND_DISPATCH, 0,
-                              "Event interface for Parvela GSM/PCS", kEventFunctions, {}};
+constexpr TypeData kEvents = {"_PVIEvents",
+                              DIID__PVIEvents,
+                              TKIND_DISPATCH,
+                              0,
+                              "Event interface for Parvela GSM/PCS",
+                              kEventFunctions,
+                              {}};
 
 constexpr ImplementedData kClassInterfaces[] = {
     {&kControl, IMPLTYPEFLAG_FDEFAULT}, {&kEvents, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}};
 
-constexpr TypeData kClass = {"PVICtl",      CLSID_PVICtl, TKIND_COCLASS, TYPEFLAG_FCANCREATE,
+constexpr TypeData kClass = {"PVICtl",       CLSID_PVICtl, TKIND_COCLASS,   TYPEFLAG_FCANCREATE,
                              "PVICtl Class", {},           kClassInterfaces};
 
 constexpr const TypeData* kTypes[] = {&kControl, &kEvents, &kClass};
 constexpr const TypeData* kImported[] = {&kDispatch};
 
-constexpr LibraryData kLibrary = {"ZODIDUVur", LIBID_ZODIDUVur, 1, 0, 1033,
-                                  "Parvela GSM/PCS 1.0", kTypes, kImported};
+constexpr LibraryData kLibrary = {"ZODIDUVur", LIBID_ZODIDUVur,       1,      0,
+                                  1033,        "Parvela GSM/PCS 1.0", kTypes, kImported};
 
 }  // namespace
 
-const LibraryData& PviTypeLibrary() { return kLibrary; }
-const TypeData& PviCtlInterface() { return kControl; }
-const TypeData& PviEventsInterface() { return kEvents; }
-const TypeData& PviCtlClass() { return kClass; }
+const LibraryData& PviTypeLibrary() {
+    return kLibrary;
+}
+const TypeData& PviCtlInterface() {
+    return kControl;
+}
+const TypeData& PviEventsInterface() {
+    return kEvents;
+}
+const TypeData& PviCtlClass() {
+    return kClass;
+}
 
 }  // namespace revovu::control

@@ -7,8 +7,8 @@
 namespace revovu::control {
 
 const com::LibraryData& PviTypeLibrary();
-const com::TypeData& PviCtlInterface();   // IPVICtl
+const com::TypeData& PviCtlInterface();     // IPVICtl
 const com::TypeData& PviEventsInterface();  // _PVIEvents
-const com::TypeData& PviCtlClass();       // the coclass PVICtl
+const com::TypeData& PviCtlClass();         // the coclass PVICtl
 
 }  // namespace revovu::control

@@ -24,7 +24,8 @@ std::string Uuid(const GUID& guid) {
 }
 
 // The attribute lines of an item: uuid, version, helpstring and the flags given.
-void Attributes(std::ostream& out, const std::string& indent, const std::vector<std::string>& items) {
+void Attributes(std::ostream& out, const std::string& indent,
+                const std::vector<std::string>& items) {
     out << indent << "[\n";
     for (size_t i = 0; i < items.size(); ++i) {
         out << indent << "  " << items[i] << (i + 1 < items.size() ? ",\n" : "\n");
@@ -190,8 +191,7 @@ std::string TypeLibraryText(ITypeLib& library) {
                {"uuid(" + Uuid(attr->guid) + ")",
                 "version(" + std::to_string(attr->wMajorVerNum) + "." +
                     std::to_string(attr->wMinorVerNum) + ")",
-                "lcid(" + std::to_string(attr->lcid) + ")",
-                "helpstring(\"" + Text(help) + "\")"});
+                "lcid(" + std::to_string(attr->lcid) + ")", "helpstring(\"" + Text(help) + "\")"});
     library.ReleaseTLibAttr(attr);
     out << "library " << Text(name) << "\n{\n    importlib(\"stdole2.tlb\");\n";
     for (UINT i = 0; i < library.GetTypeInfoCount(); ++i) {

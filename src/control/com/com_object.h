@@ -27,8 +27,8 @@ IUnknown* As(Object& object) {
 
 // Answers a QueryInterface from the table; IUnknown is the first row's interface.
 template <typename Object>
-HRESULT AnswerFromTable(Object& object, std::span<const InterfaceEntry<Object>> table,
-                        REFIID riid, void** out) {
+HRESULT AnswerFromTable(Object& object, std::span<const InterfaceEntry<Object>> table, REFIID riid,
+                        void** out) {
     if (out == nullptr) {
         return E_POINTER;
     }

@@ -7,7 +7,9 @@ namespace revovu::com {
 ConnectionPoint::ConnectionPoint(IConnectionPointContainer& container, const IID& events)
     : container_(container), events_(events) {}
 
-ConnectionPoint::~ConnectionPoint() { DisconnectAll(); }
+ConnectionPoint::~ConnectionPoint() {
+    DisconnectAll();
+}
 
 HRESULT ConnectionPoint::QueryInterface(REFIID riid, void** out) {
     if (out == nullptr) {
@@ -22,8 +24,12 @@ HRESULT ConnectionPoint::QueryInterface(REFIID riid, void** out) {
     return S_OK;
 }
 
-ULONG ConnectionPoint::AddRef() { return container_.AddRef(); }
-ULONG ConnectionPoint::Release() { return container_.Release(); }
+ULONG ConnectionPoint::AddRef() {
+    return container_.AddRef();
+}
+ULONG ConnectionPoint::Release() {
+    return container_.Release();
+}
 
 HRESULT ConnectionPoint::GetConnectionInterface(IID* iid) {
     if (iid == nullptr) {

@@ -53,9 +53,9 @@ HRESULT IdsOfNames(const TypeData& type, LPOLESTR* names, UINT count, DISPID* id
     return hr;
 }
 
-HRESULT InvokeMethod(const TypeData& type, std::span<const MethodEntry> methods,
-                     IDispatch& object, DISPID id, REFIID riid, WORD flags, DISPPARAMS* params,
-                     VARIANT* result, UINT* argErr) {
+HRESULT InvokeMethod(const TypeData& type, std::span<const MethodEntry> methods, IDispatch& object,
+                     DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                     UINT* argErr) {
     if (riid != IID_NULL) {
         return DISP_E_UNKNOWNINTERFACE;
     }

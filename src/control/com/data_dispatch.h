@@ -11,8 +11,7 @@ namespace revovu::com {
 
 // Calls one method of the object with the arguments read; result is where an [out, retval]
 // long goes (nullptr for a function without one).
-using DispatchMethod = HRESULT (*)(IDispatch& object, const CallArguments& arguments,
-                                   LONG* result);
+using DispatchMethod = HRESULT (*)(IDispatch& object, const CallArguments& arguments, LONG* result);
 
 struct MethodEntry {
     DISPID id;
@@ -26,8 +25,8 @@ HRESULT IdsOfNames(const TypeData& type, LPOLESTR* names, UINT count, DISPID* id
 // DISP_E_MEMBERNOTFOUND for a DISPID without a function or a method, or a call that is no
 // method call; DISP_E_UNKNOWNINTERFACE for riid not IID_NULL; what ReadArguments answers for
 // bad arguments; else the method's HRESULT, with the retval in *result as VT_I4.
-HRESULT InvokeMethod(const TypeData& type, std::span<const MethodEntry> methods,
-                     IDispatch& object, DISPID id, REFIID riid, WORD flags, DISPPARAMS* params,
-                     VARIANT* result, UINT* argErr);
+HRESULT InvokeMethod(const TypeData& type, std::span<const MethodEntry> methods, IDispatch& object,
+                     DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                     UINT* argErr);
 
 }  // namespace revovu::com

@@ -9,8 +9,14 @@ std::atomic<int32_t> g_locks{0};
 
 }  // namespace
 
-void LockModule() { ++g_locks; }
-void UnlockModule() { --g_locks; }
-int32_t ModuleLockCount() { return g_locks.load(); }
+void LockModule() {
+    ++g_locks;
+}
+void UnlockModule() {
+    --g_locks;
+}
+int32_t ModuleLockCount() {
+    return g_locks.load();
+}
 
 }  // namespace revovu::com

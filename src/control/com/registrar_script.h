@@ -35,7 +35,7 @@ namespace revovu::com {
 enum class KeyMark { None, NoRemove, ForceRemove, Delete };
 
 struct ScriptValue {
-    std::string name;  // "" for the default value
+    std::string name;                // "" for the default value
     std::optional<uint32_t> number;  // a REG_DWORD, else the text is a REG_SZ
     std::string text;
 };

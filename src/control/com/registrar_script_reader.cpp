@@ -12,7 +12,9 @@ struct Token {
     bool quoted = false;
 };
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 bool SameWord(const Token& token, std::string_view word) {
     if (token.quoted || token.text.size() != word.size()) {

@@ -8,8 +8,12 @@
 
 namespace revovu::com {
 
-inline IUnknown* InterfaceOf(const CONNECTDATA& item) { return item.pUnk; }
-inline IUnknown* InterfaceOf(IConnectionPoint* item) { return item; }
+inline IUnknown* InterfaceOf(const CONNECTDATA& item) {
+    return item.pUnk;
+}
+inline IUnknown* InterfaceOf(IConnectionPoint* item) {
+    return item;
+}
 
 template <typename Interface, typename Item, const IID* kIid>
 class SnapshotEnum final : public ComObject<SnapshotEnum<Interface, Item, kIid>, Interface> {

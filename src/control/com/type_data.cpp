@@ -24,7 +24,8 @@ bool SameName(const char* name, const OLECHAR* other) {
     }
     size_t i = 0;
     for (; name[i] != 0; ++i) {
-        if (other[i] == 0 || FoldAscii(static_cast<unsigned char>(name[i])) != FoldAscii(other[i])) {
+        if (other[i] == 0 ||
+            FoldAscii(static_cast<unsigned char>(name[i])) != FoldAscii(other[i])) {
             return false;
         }
     }

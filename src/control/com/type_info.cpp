@@ -177,14 +177,14 @@ class TypeInfo final : public ComObject<TypeInfo, ITypeInfo> {
         return IdsOfNames(type_, names, count, ids);
     }
 
-    HRESULT Invoke(void* instance, MEMBERID memid, WORD flags, DISPPARAMS* params,
-                   VARIANT* result, EXCEPINFO* excep, UINT* argErr) override {
+    HRESULT Invoke(void* instance, MEMBERID memid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* excep, UINT* argErr) override {
         if (instance == nullptr) {
             return E_INVALIDARG;
         }
         // The instance is the object seen through this interface, which is dispatchable.
         return static_cast<IDispatch*>(instance)->Invoke(memid, IID_NULL, LOCALE_USER_DEFAULT,
-                                                          flags, params, result, excep, argErr);
+                                                         flags, params, result, excep, argErr);
     }
 
     HRESULT GetDocumentation(MEMBERID memid, BSTR* name, BSTR* doc, DWORD* helpContext,
@@ -257,9 +257,7 @@ class TypeInfo final : public ComObject<TypeInfo, ITypeInfo> {
     }
 
     void ReleaseTypeAttr(TYPEATTR* attr) override { delete attr; }
-    void ReleaseFuncDesc(FUNCDESC* desc) override {
-        delete reinterpret_cast<FunctionBlock*>(desc);
-    }
+    void ReleaseFuncDesc(FUNCDESC* desc) override { delete reinterpret_cast<FunctionBlock*>(desc); }
     void ReleaseVarDesc(VARDESC*) override {}
 
   private:

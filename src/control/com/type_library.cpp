@@ -57,9 +57,9 @@ class TypeLibrary final : public ComObject<TypeLibrary, ITypeLib> {
         if (out == nullptr) {
             return E_INVALIDARG;
         }
-        *out = new (std::nothrow) TLIBATTR{library_.guid,         library_.lcid,
-                                          PointerSysKind(),      library_.majorVersion,
-                                          library_.minorVersion, 0};
+        *out = new (std::nothrow)
+            TLIBATTR{library_.guid,         library_.lcid,         PointerSysKind(),
+                     library_.majorVersion, library_.minorVersion, 0};
         return *out != nullptr ? S_OK : E_OUTOFMEMORY;
     }
 

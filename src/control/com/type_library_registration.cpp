@@ -14,7 +14,8 @@ namespace {
 constexpr const char* kDualMarshaller = "{00020424-0000-0000-C000-000000000046}";
 constexpr const char* kDispatchMarshaller = "{00020420-0000-0000-C000-000000000046}";
 
-bool WriteKey(const std::string& path, std::initializer_list<std::pair<const char*, std::string>> values) {
+bool WriteKey(const std::string& path,
+              std::initializer_list<std::pair<const char*, std::string>> values) {
     auto key = reg::Key::Create(reg::Root::ClassesRoot, path);
     if (!key) {
         return false;
@@ -55,11 +56,10 @@ bool RegisterTypeLibrary(const LibraryData& library, const std::string& modulePa
     const std::string version = "TypeLib\\" + GuidText(library.guid) + "\\" + VersionText(library);
     const char* platform = sizeof(void*) == 8 ? "win64" : "win32";
     const std::string folder = std::filesystem::path(modulePath).parent_path().string();
-    bool written = WriteKey(version, {{"", library.help}}) &&
-                   WriteKey(version + "\\FLAGS", {{"", "0"}}) &&
-                   WriteKey(version + "\\HELPDIR", {{"", folder}}) &&
-                   WriteKey(version + "\\" + LocaleText(library) + "\\" + platform,
-                            {{"", modulePath}});
+    bool written =
+        WriteKey(version, {{"", library.help}}) && WriteKey(version + "\\FLAGS", {{"", "0"}}) &&
+        WriteKey(version + "\\HELPDIR", {{"", folder}}) &&
+        WriteKey(version + "\\" + LocaleText(library) + "\\" + platform, {{"", modulePath}});
     for (const TypeData* type : library.types) {
         if (written && (type->kind == TKIND_DISPATCH || type->kind == TKIND_INTERFACE)) {
             written = RegisterInterface(library, *type);

@@ -32,8 +32,9 @@ class Input {
     size_t at_ = 0;
 };
 
-constexpr VARTYPE kTypes[] = {VT_EMPTY, VT_NULL, VT_I2, VT_I4, VT_R8, VT_DATE, VT_BSTR,
-                              VT_DISPATCH, VT_BOOL, VT_VARIANT, VT_UNKNOWN, VT_UI1, VT_INT};
+constexpr VARTYPE kTypes[] = {VT_EMPTY,   VT_NULL, VT_I2,       VT_I4,   VT_R8,
+                              VT_DATE,    VT_BSTR, VT_DISPATCH, VT_BOOL, VT_VARIANT,
+                              VT_UNKNOWN, VT_UI1,  VT_INT};
 
 }  // namespace
 

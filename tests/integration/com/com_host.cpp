@@ -179,9 +179,9 @@ void ComHost::Load() {
 
 IPVICtl* ComHost::CreateControl() {
     IClassFactory* factory = nullptr;
-    EXPECT_EQ(server_.getClassObject(CLSID_PVICtl, IID_IClassFactory,
-                                     reinterpret_cast<void**>(&factory)),
-              S_OK);
+    EXPECT_EQ(
+        server_.getClassObject(CLSID_PVICtl, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+        S_OK);
     if (factory == nullptr) {
         return nullptr;
     }
@@ -202,12 +202,13 @@ std::string ComHost::Utf8(BSTR text) {
     return Utf8Of(text, server_.stringLength(text));
 }
 
-HRESULT ComHost::Call(IDispatch& object, const std::u16string& name,
-                      std::vector<VARIANT> arguments, LONG* result, UINT* argErr) {
+HRESULT ComHost::Call(IDispatch& object, const std::u16string& name, std::vector<VARIANT> arguments,
+                      LONG* result, UINT* argErr) {
     std::u16string copy = name;
     LPOLESTR names[] = {copy.data()};
     DISPID id = 0;
-    if (HRESULT hr = object.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id); FAILED(hr)) {
+    if (HRESULT hr = object.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+        FAILED(hr)) {
         return hr;
     }
     std::vector<VARIANT> reversed(arguments.rbegin(), arguments.rend());

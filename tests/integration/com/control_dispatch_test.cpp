@@ -24,11 +24,11 @@ class ControlDispatch : public ComHost {
 
 TEST_F(ControlDispatch, NamesGiveTheirDispidsInAnyLetterCase) {
     const std::pair<std::u16string, DISPID> names[] = {
-        {u"MessageSend", 1},           {u"librarycONFIGdlg", 3},  {u"MESSAGEDELETE", 4},
-        {u"SpoolerStart", 5},          {u"spoolerstop", 6},       {u"SpoolerTransmitNow", 7},
-        {u"SpoolerGetStatus", 8},      {u"ServiceGetNames", 9},   {u"ServiceGetProps", 10},
-        {u"LibraryGetName", 11},       {u"LibraryGetAPIVersion", 12}, {u"SyncInit", 14},
-        {u"SyncExit", 15},             {u"LibraryConfigDlgEx", 16},   {u"aboutbox", -552}};
+        {u"MessageSend", 1},      {u"librarycONFIGdlg", 3},      {u"MESSAGEDELETE", 4},
+        {u"SpoolerStart", 5},     {u"spoolerstop", 6},           {u"SpoolerTransmitNow", 7},
+        {u"SpoolerGetStatus", 8}, {u"ServiceGetNames", 9},       {u"ServiceGetProps", 10},
+        {u"LibraryGetName", 11},  {u"LibraryGetAPIVersion", 12}, {u"SyncInit", 14},
+        {u"SyncExit", 15},        {u"LibraryConfigDlgEx", 16},   {u"aboutbox", -552}};
     for (const auto& [name, expected] : names) {
         std::u16string copy = name;
         LPOLESTR list[] = {copy.data()};
@@ -70,8 +70,7 @@ TEST_F(ControlDispatch, TypeInformationDescribesEveryMethodOfTheInterface) {
     EXPECT_EQ(send->lprgelemdescParam[0].tdesc.vt, VT_PTR);
     EXPECT_EQ(send->lprgelemdescParam[0].tdesc.lptdesc->vt, VT_I4);
     EXPECT_EQ(send->lprgelemdescParam[4].tdesc.vt, VT_DATE);
-    EXPECT_EQ(send->lprgelemdescParam[7].paramdesc.wParamFlags,
-              PARAMFLAG_FOUT | PARAMFLAG_FRETVAL);
+    EXPECT_EQ(send->lprgelemdescParam[7].paramdesc.wParamFlags, PARAMFLAG_FOUT | PARAMFLAG_FRETVAL);
     BSTR names[9] = {};
     UINT got = 0;
     EXPECT_EQ(info->GetNames(send->memid, names, 9, &got), S_OK);
@@ -119,8 +118,8 @@ TEST_F(ControlDispatch, MethodsGiveTheStatusOfTheFunctionTheyCall) {
               S_OK);
     EXPECT_EQ(result, 5) << "before SyncInit";
     int32_t index = 0;
-    const std::vector<VARIANT> sendToNobody = {LongRef(&index), Bstr(u""), Bstr(u""), Bstr(u""),
-                                               Date(0), Long(0), Bstr(u"Hello")};
+    const std::vector<VARIANT> sendToNobody = {LongRef(&index), Bstr(u""), Bstr(u""),     Bstr(u""),
+                                               Date(0),         Long(0),   Bstr(u"Hello")};
     EXPECT_EQ(Call(*control_, u"MessageSend", sendToNobody, &result), S_OK);
     EXPECT_EQ(result, 5);
 
@@ -141,18 +140,17 @@ TEST_F(ControlDispatch, MethodsGiveTheStatusOfTheFunctionTheyCall) {
     EXPECT_EQ(count, 0);
     BSTR services = nullptr;
     int32_t serviceCount = -1;
-    EXPECT_EQ(Call(*control_, u"ServiceGetNames", {BstrRef(&services), LongRef(&serviceCount)},
-                   &result),
-              S_OK);
+    EXPECT_EQ(
+        Call(*control_, u"ServiceGetNames", {BstrRef(&services), LongRef(&serviceCount)}, &result),
+        S_OK);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Utf8(services), "");
     EXPECT_EQ(serviceCount, 0);
     server_.freeString(services);
     BSTR props = nullptr;
     int32_t messageType = 5;
-    EXPECT_EQ(Call(*control_, u"ServiceGetProps", {Bstr(u"Nope"), LongRef(&messageType),
-                                                   BstrRef(&props)},
-                   &result),
+    EXPECT_EQ(Call(*control_, u"ServiceGetProps",
+                   {Bstr(u"Nope"), LongRef(&messageType), BstrRef(&props)}, &result),
               S_OK);
     EXPECT_EQ(result, -1) << "no such service";
     EXPECT_EQ(Utf8(props), "") << "nothing came back: an empty text";
@@ -165,8 +163,7 @@ struct BadCall {
     UINT argErr;  // where the bad argument sits in rgvarg, for a type mismatch
 };
 
-class ControlBadCalls : public ControlDispatch,
-                        public ::testing::WithParamInterface<BadCall> {};
+class ControlBadCalls : public ControlDispatch, public ::testing::WithParamInterface<BadCall> {};
 
 TEST_P(ControlBadCalls, GetTheConventionalFailure) {
     int32_t index = 0;
@@ -174,7 +171,7 @@ TEST_P(ControlBadCalls, GetTheConventionalFailure) {
     BSTR oddLength = server_.allocStringBytes("abc", 3);
     const std::string name = GetParam().name;
     std::vector<VARIANT> send = {LongRef(&index), Bstr(u""), Bstr(u"+4917012345"), Bstr(u""),
-                                 Date(0), Long(0), Bstr(u"Hi")};
+                                 Date(0),         Long(0),   Bstr(u"Hi")};
     DISPID id = DISPID_MessageSend;
     WORD flags = DISPATCH_METHOD;
     IID riid = IID_NULL;
@@ -210,18 +207,18 @@ TEST_P(ControlBadCalls, GetTheConventionalFailure) {
     server_.freeString(oddLength);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, ControlBadCalls,
-    ::testing::Values(BadCall{"unknown_dispid", DISP_E_MEMBERNOTFOUND, 0},
-                      BadCall{"property_put", DISP_E_MEMBERNOTFOUND, 0},
-                      BadCall{"interface_given", DISP_E_UNKNOWNINTERFACE, 0},
-                      BadCall{"too_few", DISP_E_BADPARAMCOUNT, 0},
-                      BadCall{"too_many", DISP_E_BADPARAMCOUNT, 0},
-                      BadCall{"text_for_the_options", DISP_E_TYPEMISMATCH, 1},
-                      BadCall{"long_by_value_for_the_index", DISP_E_TYPEMISMATCH, 6},
-                      BadCall{"lone_surrogate", E_INVALIDARG, 0},
-                      BadCall{"odd_length", E_INVALIDARG, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Calls, ControlBadCalls,
+                         ::testing::Values(BadCall{"unknown_dispid", DISP_E_MEMBERNOTFOUND, 0},
+                                           BadCall{"property_put", DISP_E_MEMBERNOTFOUND, 0},
+                                           BadCall{"interface_given", DISP_E_UNKNOWNINTERFACE, 0},
+                                           BadCall{"too_few", DISP_E_BADPARAMCOUNT, 0},
+                                           BadCall{"too_many", DISP_E_BADPARAMCOUNT, 0},
+                                           BadCall{"text_for_the_options", DISP_E_TYPEMISMATCH, 1},
+                                           BadCall{"long_by_value_for_the_index",
+                                                   DISP_E_TYPEMISMATCH, 6},
+                                           BadCall{"lone_surrogate", E_INVALIDARG, 0},
+                                           BadCall{"odd_length", E_INVALIDARG, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ControlDispatch, DirectCallsWithoutAResultPointerFail) {
     BSTR name = nullptr;

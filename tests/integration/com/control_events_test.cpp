@@ -75,7 +75,7 @@ TEST_F(ControlEvents, EverySinkGetsEveryEventInAdvisingOrderOnTheSyncInitThread)
               "Message to +4917012345 transmitted to the outbox: Hello \u00e9");
     const Event sent = log_.Of(1, DISPID_MessageSent).at(0);
     ASSERT_EQ(sent.arguments.size(), 10u);
-    const VARTYPE types[] = {VT_I4, VT_I4, VT_BSTR, VT_I4, VT_I4,
+    const VARTYPE types[] = {VT_I4, VT_I4, VT_BSTR, VT_I4,   VT_I4,
                              VT_I4, VT_I4, VT_I4,   VT_DATE, VT_BSTR};
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_EQ(sent.arguments[i].vt, types[i]) << "argument " << i;

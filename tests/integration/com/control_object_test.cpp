@@ -16,9 +16,9 @@ TEST_F(ControlObject, ClassFactoryMakesControlsOfTheOneClassOnly) {
               CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(object, nullptr);
     IClassFactory* factory = nullptr;
-    ASSERT_EQ(server_.getClassObject(CLSID_PVICtl, IID_IClassFactory,
-                                     reinterpret_cast<void**>(&factory)),
-              S_OK);
+    ASSERT_EQ(
+        server_.getClassObject(CLSID_PVICtl, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+        S_OK);
     IUnknown* outer = factory;
     EXPECT_EQ(factory->CreateInstance(outer, IID_IUnknown, &object), CLASS_E_NOAGGREGATION);
     EXPECT_EQ(factory->CreateInstance(nullptr, IID_ITypeLib, &object), E_NOINTERFACE);

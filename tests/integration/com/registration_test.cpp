@@ -9,7 +9,8 @@
 namespace revovu::test {
 namespace {
 
-constexpr const char* kClassKey = "HKEY_CLASSES_ROOT\\CLSID\\{6A1C4E27-9B3D-4F58-A2C6-1D7E3B90F441}";
+constexpr const char* kClassKey =
+    "HKEY_CLASSES_ROOT\\CLSID\\{6A1C4E27-9B3D-4F58-A2C6-1D7E3B90F441}";
 constexpr const char* kAppKey = "HKEY_CLASSES_ROOT\\APPID\\{8E52B1C4-07A4-4C9D-B6E1-52F0A8D3C7A2}";
 constexpr const char* kTypeLibKey =
     "HKEY_CLASSES_ROOT\\TypeLib\\{8E52B1C3-07A4-4C9D-B6E1-52F0A8D3C7A2}\\1.0";
@@ -33,7 +34,9 @@ class Registration : public ComHost {
         }
         return run.output;
     }
-    static bool Exists(const std::string& key) { return Revovu({"reg", "export", key}).exitCode == 0; }
+    static bool Exists(const std::string& key) {
+        return Revovu({"reg", "export", key}).exitCode == 0;
+    }
     // The number of keys below HKEY_CLASSES_ROOT.
     static size_t KeyCount() {
         const std::string text = Revovu({"reg", "export", "HKEY_CLASSES_ROOT"}).output;
@@ -79,8 +82,9 @@ TEST_F(Registration, WritesTheScriptsEntriesWithTheLibrarysPath) {
 TEST_F(Registration, RegisteringTwiceLeavesOneSetAndUnregisteringKeepsTheRoots) {
     ASSERT_EQ(server_.registerServer(), S_OK);
     const size_t once = KeyCount();
-    ASSERT_EQ(Revovu({"reg", "set", std::string(kClassKey) + "\\Stale", "x", "--string", "y"}).exitCode,
-              0);
+    ASSERT_EQ(
+        Revovu({"reg", "set", std::string(kClassKey) + "\\Stale", "x", "--string", "y"}).exitCode,
+        0);
     ASSERT_EQ(server_.registerServer(), S_OK);
     EXPECT_EQ(KeyCount(), once) << "the class key was replaced whole";
     EXPECT_FALSE(Exists(std::string(kClassKey) + "\\Stale"));
@@ -89,8 +93,8 @@ TEST_F(Registration, RegisteringTwiceLeavesOneSetAndUnregisteringKeepsTheRoots) 
                   .exitCode,
               0);
     EXPECT_EQ(server_.unregisterServer(), S_OK);
-    for (const char* gone : {"HKEY_CLASSES_ROOT\\PVIClt.PVIClt.1", "HKEY_CLASSES_ROOT\\PVIClt.PVIClt",
-                             kClassKey, kAppKey}) {
+    for (const char* gone : {"HKEY_CLASSES_ROOT\\PVIClt.PVIClt.1",
+                             "HKEY_CLASSES_ROOT\\PVIClt.PVIClt", kClassKey, kAppKey}) {
         EXPECT_FALSE(Exists(gone)) << gone;
     }
     EXPECT_TRUE(Exists("HKEY_CLASSES_ROOT\\CLSID"));

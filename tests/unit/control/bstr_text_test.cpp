@@ -49,7 +49,8 @@ TEST_P(BstrRoundTrip, ConvertsBothWays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BstrRoundTrip,
-    ::testing::Values(RoundTrip{"empty", "", u""}, RoundTrip{"ascii", "+4917012345", u"+4917012345"},
+    ::testing::Values(RoundTrip{"empty", "", u""},
+                      RoundTrip{"ascii", "+4917012345", u"+4917012345"},
                       RoundTrip{"umlaut_and_euro", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC", u"Grüß €"},
                       RoundTrip{"emoji_is_a_surrogate_pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
                       RoundTrip{"last_plane", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"}),
@@ -70,10 +71,11 @@ TEST_P(BstrWithoutText, IsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Units, BstrWithoutText,
-    ::testing::Values(NoText{"lone_high_surrogate", std::u16string(1, char16_t(0xD83D)) + u"x"},
-                      NoText{"high_surrogate_at_the_end", u"x" + std::u16string(1, char16_t(0xD83D))},
-                      NoText{"lone_low_surrogate", std::u16string(1, char16_t(0xDE00))},
-                      NoText{"two_high_surrogates", std::u16string{char16_t(0xD83D), char16_t(0xD83D)}}),
+    ::testing::Values(
+        NoText{"lone_high_surrogate", std::u16string(1, char16_t(0xD83D)) + u"x"},
+        NoText{"high_surrogate_at_the_end", u"x" + std::u16string(1, char16_t(0xD83D))},
+        NoText{"lone_low_surrogate", std::u16string(1, char16_t(0xDE00))},
+        NoText{"two_high_surrogates", std::u16string{char16_t(0xD83D), char16_t(0xD83D)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BstrText, NullIsEmptyAndAnOddLengthIsNoText) {

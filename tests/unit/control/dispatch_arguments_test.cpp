@@ -9,12 +9,13 @@
 namespace revovu::com {
 namespace {
 
-constexpr ParamData kParams[] = {{"lIndex", ParamType::Long, PARAMFLAG_FIN},
-                                 {"bstrText", ParamType::Bstr, PARAMFLAG_FIN},
-                                 {"dateWhen", ParamType::Date, PARAMFLAG_FIN},
-                                 {"plCount", ParamType::LongRef, PARAMFLAG_FOUT},
-                                 {"pbstrOut", ParamType::BstrRef, PARAMFLAG_FOUT},
-                                 {"plResult", ParamType::LongRef, PARAMFLAG_FOUT | PARAMFLAG_FRETVAL}};
+constexpr ParamData kParams[] = {
+    {"lIndex", ParamType::Long, PARAMFLAG_FIN},
+    {"bstrText", ParamType::Bstr, PARAMFLAG_FIN},
+    {"dateWhen", ParamType::Date, PARAMFLAG_FIN},
+    {"plCount", ParamType::LongRef, PARAMFLAG_FOUT},
+    {"pbstrOut", ParamType::BstrRef, PARAMFLAG_FOUT},
+    {"plResult", ParamType::LongRef, PARAMFLAG_FOUT | PARAMFLAG_FRETVAL}};
 constexpr FunctionData kFunction = {7, "Sample", nullptr, kParams};
 
 VARIANT Of(VARTYPE vt) {

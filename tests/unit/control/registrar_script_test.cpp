@@ -77,7 +77,8 @@ TEST_P(BrokenScript, IsRefusedWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, BrokenScript,
-    ::testing::Values(Broken{"unknown_root", "HKXX { A }"}, Broken{"unclosed_block", "HKCR { A { B }"},
+    ::testing::Values(Broken{"unknown_root", "HKXX { A }"},
+                      Broken{"unclosed_block", "HKCR { A { B }"},
                       Broken{"unclosed_quote", "HKCR { 'A }"},
                       Broken{"unknown_replacement", "HKCR { A = s '%OTHER%' }"},
                       Broken{"unclosed_replacement", "HKCR { A = s '%MODULE' }"},
