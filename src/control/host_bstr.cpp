@@ -13,8 +13,10 @@ std::optional<std::string> HostTextOf(com::BSTR text) {
     return InternalToHost(*internal);
 }
 
+// The text comes from the exported functions, so it is valid host text; should it not be, the
+// BSTR is empty rather than a changed text.
 com::BSTR BstrOfHostText(const char* hostText) {
-    return com::Utf8ToBstr(HostToInternal(hostText));
+    return com::Utf8ToBstr(HostToInternal(hostText).value_or(std::string()));
 }
 
 }  // namespace revovu::control
