@@ -2,6 +2,7 @@
 // and the refusals.
 #include "cli_fixture.h"
 #include "device/port.h"
+#include "platform/serial_line.h"
 
 namespace revovu::test {
 namespace {
@@ -157,21 +158,33 @@ TEST_F(PortCommand, OnlyATypedPinLiftsTheRefusalOfTheStoredPin) {
 }
 
 TEST_F(PortCommand, FailedDeviceTestStoresNothing) {
+    enum class Line { None, Sim, HeldSim };
     struct FailCase {
         const char* name;
         std::vector<std::string> simArgs;
-        bool sim;  // false: no line at all
+        Line line;
         const char* message;
     };
     const FailCase cases[] = {
-        {"no_line", {}, false, "Unable to connect to the port"},
-        {"no_line_says_why", {}, false, "No such file or directory"},
-        {"silent_device", {"--delay", "2000"}, true, "is not usable"},
+        {"no_line", {}, Line::None, "Unable to connect to the port"},
+        {"no_line_says_why",
+         {},
+         Line::None,
+         "No such file or directory; is the device plugged in?"},
+        {"held_line_names_the_usual_holder",
+         {},
+         Line::HeldSim,
+         "Resource temporarily unavailable; another program holds the line; ModemManager"},
+        {"silent_device", {"--delay", "2000"}, Line::Sim, "is not usable"},
     };
     registry_.SetTiming("Command Timeout", 300);  // the silent device's answers come too late
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string port = c.sim ? StartSim(c.simArgs).port() : File("no-tty");
+        const std::string port = c.line == Line::None ? File("no-tty") : StartSim(c.simArgs).port();
+        SerialLine holder;
+        if (c.line == Line::HeldSim) {
+            ASSERT_TRUE(holder.Open(port));
+        }
         CliRun run = Run({"port", "add", port});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_THAT(run.err, ::testing::HasSubstr(c.message));
