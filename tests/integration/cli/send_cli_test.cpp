@@ -157,6 +157,9 @@ TEST_F(SendCommand, WithoutADeviceNothingIsQueued) {
     ASSERT_EQ(Run({"service", "default", "Sms"}).exitCode, 0);
     CliRun send = Run({"send", "--to", "+4917012345", "x"});
     EXPECT_EQ(send.exitCode, 1);
+    EXPECT_THAT(send.err,
+                ::testing::HasSubstr("The port \"" + File("no-tty") + "\" cannot be opened: open(" +
+                                     File("no-tty") + "): No such file or directory"));
     EXPECT_THAT(send.err, ::testing::HasSubstr("No devices could be initialized"));
     EXPECT_THAT(send.err, ::testing::HasSubstr("not queued"));
 }
