@@ -11,6 +11,7 @@
 #include "command.h"
 #include "device/at_parse.h"
 #include "platform/host_text.h"
+#include "send_failure.h"
 
 namespace revovu::cli {
 namespace {
@@ -145,9 +146,7 @@ void SendOne(const DeviceOptions& options, const SendOptions& send) {
     int32_t reference = -1;
     int32_t errorCode = -1;
     if (!port->SendMessage(*to, text, &reference, &errorCode, {}, false, send.flash)) {
-        throw DeviceFailure(errorCode >= 0 ? "the message was refused: +CMS ERROR: " +
-                                                 std::to_string(errorCode)
-                                           : "the device did not send the message");
+        throw DeviceFailure("the message was not sent: " + SendFailureReason(errorCode));
     }
     std::cout << "sent to " << *to << ", reference " << reference << "\n";
 }

@@ -130,7 +130,8 @@ class FailingSubmits : public DeviceCommand {
 TEST_F(FailingSubmits, ARefusedMessageNamesTheError) {
     ProgramResult result = Run({"send", "--to", "123", "--text", "x"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output, "revovu: the message was refused: +CMS ERROR: 38\n");
+    EXPECT_EQ(result.output,
+              "revovu: the message was not sent: refused by the device: +CMS ERROR: 38\n");
 }
 
 // "Hallo äöü" from +4930111 as a DELIVER PDU (the sim lists it in PDU mode only), and a text
