@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "command.h"
+#include "unknown_subcommand.h"
 
 namespace revovu::cli {
 namespace {
@@ -24,8 +25,12 @@ CommandRegistration::CommandRegistration(std::string name, CommandSetup setup) {
     Commands().emplace_back(std::move(name), std::move(setup));
 }
 
-void ExitWith(int status) { Status() = status; }
-int ExitStatus() { return Status(); }
+void ExitWith(int status) {
+    Status() = status;
+}
+int ExitStatus() {
+    return Status();
+}
 
 void UsageError(const std::string& message) {
     std::cerr << "revovu: " << message << "\n";
@@ -53,7 +58,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "revovu: " << e.what() << "\n";
+        std::cerr << "revovu: " << UnknownSubcommand(app).value_or(e.what()) << "\n";
         return 2;
     }
     return ExitStatus();
