@@ -157,6 +157,36 @@ TEST_F(PortCommand, OnlyATypedPinLiftsTheRefusalOfTheStoredPin) {
     EXPECT_EQ(CountOf(sim, "AT+CPIN=\"9999\""), 0u);
 }
 
+// A start enters a PIN only for a port that asks for it: added without --query-pin, a SIM that
+// wants its PIN keeps the port from every start, which the add says.
+TEST_F(PortCommand, AddWarnsOfASimThatNoStartWouldUnlock) {
+    registry_.SetTiming("Command Timeout", 1000);
+    const std::string warns = "wants its PIN (SIM PIN) and the port does not ask for it";
+    SimProcess& locked = StartSim({"--pin", "4321"});
+    CliRun plain = Run({"port", "add", locked.port()});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_THAT(plain.err,
+                ::testing::HasSubstr("warning: the SIM in the device on " + locked.port()));
+    EXPECT_THAT(plain.err, ::testing::HasSubstr(warns));
+    EXPECT_THAT(plain.err, ::testing::HasSubstr("--query-pin"));
+
+    CPort port(locked.port());
+    port.LoadSettings(false);
+    ASSERT_EQ(port.SetPin(true, "4321"), 1);
+    CliRun stored = Run({"port", "add", locked.port()});
+    EXPECT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_THAT(stored.err, ::testing::Not(::testing::HasSubstr(warns)));
+
+    SimProcess& other = StartSim({"--pin", "4321"});
+    CliRun asked = Run({"port", "add", other.port(), "--query-pin", "--pin-stdin"}, "4321\n");
+    EXPECT_EQ(asked.exitCode, 0) << asked.err;
+    EXPECT_THAT(asked.err, ::testing::Not(::testing::HasSubstr(warns)));
+
+    CliRun unlocked = Run({"port", "add", StartSim().port()});
+    EXPECT_EQ(unlocked.exitCode, 0) << unlocked.err;
+    EXPECT_EQ(unlocked.err, "");
+}
+
 TEST_F(PortCommand, FailedDeviceTestStoresNothing) {
     enum class Line { None, Sim, HeldSim };
     struct FailCase {
