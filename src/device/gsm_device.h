@@ -77,6 +77,9 @@ class CGsmDevice : public CSerialPort {
     int Probe();
     std::string GetManufacturer();  // empty on failure
     std::string GetModel();         // empty on failure
+    std::string GetRevision();      // AT+CGMR; empty on failure
+    std::string GetSerialNumber();  // AT+CGSN, the IMEI; empty on failure
+    std::string GetSubscriberId();  // AT+CIMI, the SIM's IMSI once it is unlocked; empty on failure
     int GetPinState();              // one of the kPin codes
     int EnterPin(std::string_view pin);
     int EnterPuk(std::string_view puk, std::string_view newPin);

@@ -43,6 +43,9 @@ void ShowInfo(const DeviceOptions& options, bool asJson) {
     auto port = OpenDevice(options);
     std::string manufacturer = port->GetManufacturer();
     std::string model = port->GetModel();
+    std::string revision = port->GetRevision();
+    std::string imei = port->GetSerialNumber();
+    std::string imsi = port->GetSubscriberId();
     std::string network = port->GetOperator();
     int32_t signal = port->GetSignalQuality();
     std::string centre = port->GetSMSC();
@@ -53,6 +56,9 @@ void ShowInfo(const DeviceOptions& options, bool asJson) {
         PrintJson({{"port", options.port},
                    {"manufacturer", TextOrNull(manufacturer)},
                    {"model", TextOrNull(model)},
+                   {"revision", TextOrNull(revision)},
+                   {"imei", TextOrNull(imei)},
+                   {"imsi", TextOrNull(imsi)},
                    {"operator", TextOrNull(network)},
                    {"signal", signal < 0 ? json(nullptr) : json(signal)},
                    {"service_centre", TextOrNull(centre)},
@@ -67,6 +73,9 @@ void ShowInfo(const DeviceOptions& options, bool asJson) {
     std::cout << "port:           " << options.port << "\n"
               << "manufacturer:   " << shown(manufacturer) << "\n"
               << "model:          " << shown(model) << "\n"
+              << "revision:       " << shown(revision) << "\n"
+              << "IMEI:           " << shown(imei) << "\n"
+              << "IMSI:           " << shown(imsi) << "\n"
               << "operator:       " << shown(network) << "\n"
               << "signal:         "
               << (signal < 0     ? std::string("unknown")
@@ -242,7 +251,9 @@ void Setup(CLI::App& app) {
 
     static bool infoJson = false;
     auto* info = device->add_subcommand(
-        "info", "Manufacturer, model, operator, signal, service centre, PIN state and formats");
+        "info",
+        "Manufacturer, model, revision, IMEI, IMSI, operator, signal, service centre, PIN "
+        "state and formats");
     info->add_flag("--json", infoJson, "Print one JSON object");
     info->callback([] { RunDeviceCommand([] { ShowInfo(options, infoJson); }); });
 

@@ -73,6 +73,9 @@ TEST_F(DeviceCommand, InfoNamesTheDevice) {
     json info = json::parse(result.output);
     EXPECT_EQ(info["manufacturer"], "Revovu");
     EXPECT_EQ(info["model"], "RS-100");
+    EXPECT_EQ(info["revision"], "1.0.0");
+    EXPECT_EQ(info["imei"], "490154203237518");
+    EXPECT_EQ(info["imsi"], "001010123456789");
     EXPECT_EQ(info["operator"], "Revovu Net");
     EXPECT_EQ(info["signal"], 21);
     EXPECT_EQ(info["service_centre"], "+491710760000");
@@ -82,7 +85,12 @@ TEST_F(DeviceCommand, InfoNamesTheDevice) {
 
     result = Run({"info"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(result.output.find("model:          RS-100\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("model:          RS-100\n"
+                                 "revision:       1.0.0\n"
+                                 "IMEI:           490154203237518\n"
+                                 "IMSI:           001010123456789\n"),
+              std::string::npos)
+        << result.output;
     EXPECT_NE(result.output.find("PIN state:      READY\n"), std::string::npos);
 }
 
@@ -248,6 +256,18 @@ class LockedSim : public DeviceCommand {
     }
     std::string logPath_;
 };
+
+// A locked SIM does not give its IMSI; the device still gives its own identity.
+TEST_F(LockedSim, InfoShowsWhatTheDeviceAnswers) {
+    ProgramResult result = Run({"info", "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    json info = json::parse(result.output);
+    EXPECT_EQ(info["imei"], "490154203237518");
+    EXPECT_TRUE(info["imsi"].is_null()) << info.dump();
+    EXPECT_EQ(info["pin_state"], "SIM PIN");
+    result = Run({"info"});
+    EXPECT_NE(result.output.find("IMSI:           unknown\n"), std::string::npos) << result.output;
+}
 
 TEST_F(LockedSim, EnterPinFromStdin) {
     ProgramResult result = Run({"pin-state"});
