@@ -245,7 +245,8 @@ void Setup(CLI::App& app) {
     auto* device = app.add_subcommand("device", "Talk to one modem or phone, without the spoolers");
     device->require_subcommand(1);
     device->fallthrough();
-    device->add_option("--port", options.port, "The device path, such as /dev/ttyUSB0")->required();
+    auto* portOption = device->add_option(
+        "--port", options.port, "The device path, such as /dev/serial/by-id/... (all but scan)");
     device->add_option("--baud", options.baud, "Line speed (default: the port's stored rate)")
         ->check(CLI::PositiveNumber);
 
@@ -291,6 +292,10 @@ void Setup(CLI::App& app) {
     remove->callback([] { RunDeviceCommand([] { DeleteMessage(options, deleteIndex); }); });
 
     AddPhonebookCommands(*device, options);
+    for (CLI::App* command : device->get_subcommands([](CLI::App*) { return true; })) {
+        command->needs(portOption);
+    }
+    AddScanCommand(*device, options);
 }
 
 CommandRegistration registration("device", Setup);
