@@ -74,6 +74,8 @@ std::vector<Line> LinesIn(const std::vector<std::string>& patterns) {
 class ScannedDevice : public CGsmDevice {
   public:
     using CGsmDevice::CGsmDevice;
+    // The reader thread stops before any part of the object goes (it calls virtual functions).
+    ~ScannedDevice() override { Disconnect(); }
     bool AnswersAt() { return TransactOk("AT\r", kScanAnswerTimeout); }
 };
 
