@@ -63,6 +63,16 @@ enum {
 enum { REVOVU_SPOOLER_INBOX = 1, REVOVU_SPOOLER_OUTBOX = 2 };
 enum { REVOVU_SPOOLER_STOPPED = 1, REVOVU_SPOOLER_RUNNING = 2 };
 
+/* The protocol result of the sent callback: 0 until a try fails; then the "+CMS ERROR:" number
+ * the device gave for the last failed try (to the message or to its send command), or one of
+ * these. */
+enum {
+    REVOVU_PROTOCOL_NO_NUMBER = -1, /* the device named no error number: no answer, or ERROR */
+    REVOVU_PROTOCOL_REFUSED = -2    /* the library refused the message before it reached the
+                                       device: its number, service centre or text cannot go in
+                                       the device's message format, and is never altered to fit */
+};
+
 /* Bits of the "registered" result of the callback registration functions. */
 enum {
     REVOVU_CALLBACK_INFO = 1,

@@ -124,9 +124,25 @@ std::string AskPin(const AddOptions& o) {
     return answer.pin;
 }
 
+// Without --query-pin no start enters a PIN: a SIM that wants one keeps the port from
+// sending or receiving anything.
+void WarnIfNothingUnlocks(CPort& port, const AddOptions& o) {
+    if (!port.GetPin().empty()) {
+        return;
+    }
+    const int state = port.GetPinState();
+    if (state == kPinSimPin || state == kPinPhoneSimPin) {
+        std::cerr << "revovu: warning: the SIM in the device on " << o.port << " wants its PIN ("
+                  << PinStateName(state)
+                  << ") and the port does not ask for it: no start can use the port until it "
+                     "is added with --query-pin\n";
+    }
+}
+
 // The PIN page: unlock the SIM if it asks; the PIN typed for it, to store afterwards.
 std::optional<std::string> UnlockSim(CPort& port, const AddOptions& o) {
     if (!o.queryPin) {
+        WarnIfNothingUnlocks(port, o);
         return std::nullopt;
     }
     switch (port.GetPinState()) {

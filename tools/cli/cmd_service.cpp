@@ -235,6 +235,18 @@ std::string FirstConfiguredPort() {
     return names.empty() ? std::string() : names.front();
 }
 
+// A port that no "Ports" entry names has no device behind it: the outbox sends such a
+// service's messages through the last configured port instead.
+void WarnUnlessConfigured(const std::string& port) {
+    const std::vector<std::string> names = CPort::ConfiguredPortNames();
+    if (std::find(names.begin(), names.end(), port) == names.end()) {
+        std::cerr << "revovu: warning: the port " << InternalToHost(port)
+                  << " is not configured (revovu port list); until it is added (revovu port add "
+                  << InternalToHost(port)
+                  << "), the service's messages go out through the last configured port\n";
+    }
+}
+
 // The Splitting column of the Services page.
 unsigned SplittingTextId(const CService& profile) {
     if (!profile.splitting) {
@@ -391,6 +403,7 @@ void Add(const std::string& hostName, const ProfileOptions& options) {
                   << "\" uses alphabet auto: 7-bit with the extension table, UCS2 for a text "
                      "that needs other characters (--alphabet default keeps the fixed table)\n";
     }
+    WarnUnlessConfigured(profile.port);
 }
 
 void Edit(const std::string& hostName, const std::optional<std::string>& hostNewName,
@@ -398,6 +411,7 @@ void Edit(const std::string& hostName, const std::optional<std::string>& hostNew
     CServiceList list = LoadedServices();
     const std::string name = InternalText(hostName);
     CService profile = FoundOrRefused(list, name);
+    const std::string portBefore = profile.port;
     if (hostNewName) {
         profile.name = CheckedName(*hostNewName);
     }
@@ -410,6 +424,9 @@ void Edit(const std::string& hostName, const std::optional<std::string>& hostNew
     }
     if (profile.name != name && list.defaultName() == name && !list.SetDefault(profile.name)) {
         RefuseStoreFailure();
+    }
+    if (profile.port != portBefore) {
+        WarnUnlessConfigured(profile.port);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "command.h"
 #include "platform/host_text.h"
+#include "unknown_subcommand.h"
 
 namespace revovu::cli {
 namespace {
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "revovu: " << e.what() << "\n";
+        std::cerr << "revovu: " << UnknownSubcommand(app).value_or(e.what()) << "\n";
         return 2;
     }
     return ExitStatus();
