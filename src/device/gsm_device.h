@@ -184,7 +184,9 @@ class CGsmDevice : public CSerialPort {
                      int32_t* errorCode);
     // Text fields of messages as the device's character set carries them.
     std::string TextForDevice(std::string_view text) const;
-    std::string TextFromDevice(std::string_view text) const;
+    // The UTF-8 text of a message's text field in the device's character set; nothing when it
+    // does not read there.
+    std::optional<std::string> TextFromDevice(std::string_view field) const;
 
     // Both take the time the store's size allows (see ListMessages).
     void ListTextMessages(const ReadTime& time);
@@ -198,8 +200,9 @@ class CGsmDevice : public CSerialPort {
     void TakeIndications();
     bool TakeIndication();
     void DropOldestIndication();
-    StoredMessage PushedTextMessage(const at::TextHeaderFields& fields,
-                                    std::string_view text) const;
+    // Nothing when the text does not read in the device's character set.
+    std::optional<StoredMessage> PushedTextMessage(const at::TextHeaderFields& fields,
+                                                   std::string_view text) const;
     // Nothing when the PDU does not decode.
     std::optional<StoredMessage> PushedPduMessage(std::string_view pdu) const;
     void DeliverIndication(const StoredMessage& message);
