@@ -94,7 +94,8 @@ class CGsmDevice : public CSerialPort {
     // SMS commands.
     // The out values, where given, are -1 unless the device answered with a reference (sent)
     // or a "+CMS ERROR:" code (refused). The notification flag is carried, not used. The
-    // coding says how the text travels (ignored for eight-bit data).
+    // coding says how the text travels (ignored for eight-bit data); in text mode the device
+    // codes the text, in 7-bit unless the coding is UCS2.
     int SendMessage(std::string_view number, std::string_view text, int32_t* reference = nullptr,
                     int32_t* errorCode = nullptr, std::string_view smsc = {}, bool eightBit = false,
                     bool flash = false, bool notification = false,
@@ -182,8 +183,15 @@ class CGsmDevice : public CSerialPort {
     std::string ServiceCentreField() const;
     int SendPrompted(std::string_view parameter, std::string_view body, int32_t* reference,
                      int32_t* errorCode);
-    // Text fields of messages as the device's character set carries them.
-    std::string TextForDevice(std::string_view text) const;
+    // Text mode: the text in the device's character set, or in UCS2 where that set cannot
+    // carry it or the message goes out in UCS2.
+    int SendTextMessage(std::string_view number, std::string_view text, pdu::TextCoding coding,
+                        int32_t* reference, int32_t* errorCode);
+    int SendInUcs2(std::string_view parameter, std::string_view text, pdu::TextCoding coding,
+                   int32_t* reference, int32_t* errorCode);
+    // AT+CSMP with the data coding given, the other text-mode parameters kept; the values to
+    // put back afterwards, nothing when the device refused.
+    std::optional<std::string> SwitchDataCoding(std::string_view dataCoding);
     // The UTF-8 text of a message's text field in the device's character set; nothing when it
     // does not read there.
     std::optional<std::string> TextFromDevice(std::string_view field) const;
