@@ -45,9 +45,6 @@ inline constexpr int32_t kFormatText = 1;
 inline constexpr int kModelsPduNoSmsc = 1;    // "Models PDU No SMSC"
 inline constexpr int kModelsCpinNoQuote = 2;  // "Models CPIN No Quote"
 
-// The character set in which text fields travel as hexadecimal digits.
-inline constexpr std::string_view kHexCharacterSet = "HEX";
-
 // The most places a phonebook may claim: every search and listing reads place after place, so a
 // device that names a range of millions would keep its port busy for hours.
 inline constexpr int64_t kMaxPhonebookPlaces = 10000;
