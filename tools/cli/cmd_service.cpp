@@ -7,14 +7,17 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "daemon_client.h"
 #include "device/at_parse.h"
 #include "device/port.h"
 #include "platform/host_text.h"
+#include "platform/name_list.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "platform/utf8.h"
@@ -286,7 +289,31 @@ void PrintTable(const std::vector<std::array<std::string, 4>>& rows) {
     }
 }
 
+// The services the daemon's component holds, with the port and service centre its properties
+// name ("SMS|country;prefix|port|SMSC|splitting bits").
+void ListThroughDaemon(DaemonClient& daemon, bool asJson) {
+    json services = json::array();
+    std::vector<std::array<std::string, 4>> rows{
+        {LoadString(kNameColumn), LoadString(kPortColumn), LoadString(kSmscColumn), ""}};
+    for (const std::string& name : daemon.Names("ServiceGetNames")) {
+        const std::vector<std::string> props = SplitNameList(daemon.ServiceProps(name) + "|");
+        const std::string port = props.size() > 2 ? props[2] : "";
+        const std::string smsc = props.size() > 3 ? props[3] : "";
+        services.push_back({{"name", name}, {"port", port}, {"smsc", smsc}});
+        rows.push_back({HostToInternal(name), HostToInternal(port), HostToInternal(smsc), ""});
+    }
+    if (asJson) {
+        PrintJson({{"services", services}});
+        return;
+    }
+    PrintTable(rows);
+}
+
 void List(bool asJson) {
+    if (std::unique_ptr<DaemonClient> daemon = DaemonClient::Find(asJson)) {
+        ListThroughDaemon(*daemon, asJson);
+        return;
+    }
     const CServiceList list = LoadedServices();
     const std::vector<CService> profiles = list.profiles();
     if (asJson) {
