@@ -3,50 +3,17 @@
 #include <array>
 
 #include "pdu/gsm_alphabet.h"
+#include "pdu/gsm_tables.h"
 #include "platform/utf8.h"
 
 namespace revovu::pdu {
 namespace {
 
-constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kSpace = 0x20;
 
-// The default alphabet of GSM 03.38 as read: code to code point. Two codes keep the reading the
-// component always gave them, because it sends the dollar sign and the underscore there: 0x24
-// (the currency sign in the standard) reads as '$' and 0x5F (the section sign) as '_'.
-// clang-format off
-constexpr std::array<char16_t, 128> kDefaultAlphabet = {
-    u'@',  u'£',  u'$',  u'¥',  u'è',  u'é',  u'ù',  u'ì',  u'ò',  u'Ç',  u'\n', u'Ø',  u'ø',  u'\r', u'Å',  u'å',
-    u'Δ',  u'_',  u'Φ',  u'Γ',  u'Λ',  u'Ω',  u'Π',  u'Ψ',  u'Σ',  u'Θ',  u'Ξ',  u' ',  u'Æ',  u'æ',  u'ß',  u'É',
-    u' ',  u'!',  u'"',  u'#',  u'$',  u'%',  u'&',  u'\'', u'(',  u')',  u'*',  u'+',  u',',  u'-',  u'.',  u'/',
-    u'0',  u'1',  u'2',  u'3',  u'4',  u'5',  u'6',  u'7',  u'8',  u'9',  u':',  u';',  u'<',  u'=',  u'>',  u'?',
-    u'¡',  u'A',  u'B',  u'C',  u'D',  u'E',  u'F',  u'G',  u'H',  u'I',  u'J',  u'K',  u'L',  u'M',  u'N',  u'O',
-    u'P',  u'Q',  u'R',  u'S',  u'T',  u'U',  u'V',  u'W',  u'X',  u'Y',  u'Z',  u'Ä',  u'Ö',  u'Ñ',  u'Ü',  u'_',
-    u'¿',  u'a',  u'b',  u'c',  u'd',  u'e',  u'f',  u'g',  u'h',  u'i',  u'j',  u'k',  u'l',  u'm',  u'n',  u'o',
-    u'p',  u'q',  u'r',  u's',  u't',  u'u',  u'v',  u'w',  u'x',  u'y',  u'z',  u'ä',  u'ö',  u'ñ',  u'ü',  u'à',
-};
-// clang-format on
-
-struct Extension {
-    uint8_t code;
-    char16_t character;
-};
-constexpr std::array<Extension, 10> kExtensionTable = {{
-    {0x0A, u'\f'},
-    {0x14, u'^'},
-    {0x28, u'{'},
-    {0x29, u'}'},
-    {0x2F, u'\\'},
-    {0x3C, u'['},
-    {0x3D, u'~'},
-    {0x3E, u']'},
-    {0x40, u'|'},
-    {0x65, u'€'},
-}};
-
 // Code point to code when sending the whole alphabet: the code, kExtended set for an extension
-// character, kNoCode for none. A table for the first 256 code points; the few beyond (Greek
-// capitals, the euro sign) are looked up in the lists.
+// character, kNoCode for none. A table for the first 256 code points and one for the Greek
+// capitals; the euro sign is the only other character.
 constexpr uint16_t kNoCode = 0xFFFF;
 constexpr uint16_t kExtendedFlag = 0x100;
 
@@ -61,7 +28,7 @@ constexpr std::array<uint16_t, 256> MakeLatinTable() {
     table[u'_'] = 0x11;  // as the standard sends them
     table[u'§'] = 0x5F;
     table[u'¤'] = 0x24;
-    for (const Extension& e : kExtensionTable) {
+    for (const GsmEntry& e : kExtensionEntries) {
         if (e.character < 0x100)
             table[e.character] = kExtendedFlag | e.code;
     }
@@ -69,17 +36,27 @@ constexpr std::array<uint16_t, 256> MakeLatinTable() {
 }
 constexpr auto kLatinToGsm = MakeLatinTable();
 
+// The Greek capitals of the default alphabet, U+0393 to U+03A9, to their codes.
+constexpr char32_t kFirstGreek = 0x393;
+constexpr std::array<uint16_t, 0x3A9 - kFirstGreek + 1> MakeGreekTable() {
+    std::array<uint16_t, 0x3A9 - kFirstGreek + 1> table{};
+    table.fill(kNoCode);
+    for (uint16_t code = 0x10; code <= 0x1A; ++code) {
+        const char16_t c = kDefaultAlphabet[code];
+        if (c >= kFirstGreek)
+            table[c - kFirstGreek] = code;
+    }
+    return table;
+}
+constexpr auto kGreekToGsm = MakeGreekTable();
+
 uint16_t WholeAlphabetCode(char32_t c) {
     if (c < 0x100)
         return kLatinToGsm[c];
     if (c == U'€')
         return kExtendedFlag | 0x65;
-    if (c >= 0x393 && c <= 0x3A9) {
-        for (uint16_t code = 0x10; code <= 0x1A; ++code) {
-            if (kDefaultAlphabet[code] == c)
-                return code;
-        }
-    }
+    if (c >= kFirstGreek && c - kFirstGreek < kGreekToGsm.size())
+        return kGreekToGsm[c - kFirstGreek];
     return kNoCode;
 }
 
@@ -87,18 +64,6 @@ uint16_t WholeAlphabetCode(char32_t c) {
 // and from 0xA0 to 0xFF; every other character has no place there.
 uint8_t FixedTableCode(char32_t c) {
     return c < 0x80 || (c >= 0xA0 && c < 0x100) ? AnsiToGsm(static_cast<uint8_t>(c)) : kSpace;
-}
-
-char32_t ExtensionCharacter(uint8_t code) {
-    for (const Extension& e : kExtensionTable) {
-        if (e.code == code)
-            return e.character;
-    }
-    return code < 0x80 ? kDefaultAlphabet[code] : U' ';
-}
-
-char32_t DefaultCharacter(uint8_t code) {
-    return code < 0x80 ? kDefaultAlphabet[code] : U' ';
 }
 
 }  // namespace
@@ -180,23 +145,28 @@ void AppendGsmCodes(std::string& codes, std::string_view utf8, TextCoding coding
     });
 }
 
-bool IsKnownLanguage(uint8_t language) {
-    return language == 0;
+uint8_t UnknownLanguage(LanguageShift shift) {
+    if (LockingShiftTable(shift.locking) == nullptr)
+        return shift.locking;
+    return SingleShiftTable(shift.single) == nullptr ? shift.single : 0;
 }
 
-void AppendTextOfGsmCodes(std::string& utf8, std::string_view codes, LanguageShift) {
+void AppendTextOfGsmCodes(std::string& utf8, std::string_view codes, LanguageShift shift) {
+    const GsmTable* locking = LockingShiftTable(shift.locking);
+    const GsmTable* single = SingleShiftTable(shift.single);
+    const GsmTable& main = locking != nullptr ? *locking : kDefaultAlphabet;
+    const GsmTable& extension = single != nullptr ? *single : kDefaultExtension;
     utf8.reserve(utf8.size() + codes.size());
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        const auto code = static_cast<uint8_t>(codes[i]);
-        if (code != kEscape) {
-            AppendUtf8(utf8, DefaultCharacter(code));
-            continue;
+        auto code = static_cast<uint8_t>(codes[i]);
+        if (code == kEscape && i + 1 < codes.size()) {
+            code = static_cast<uint8_t>(codes[++i]);
+            if (code < 0x80 && extension[code] != 0) {
+                AppendUtf8(utf8, extension[code]);
+                continue;
+            }
         }
-        if (i + 1 == codes.size()) {
-            utf8.push_back(' ');
-            continue;
-        }
-        AppendUtf8(utf8, ExtensionCharacter(static_cast<uint8_t>(codes[++i])));
+        AppendUtf8(utf8, code < 0x80 ? main[code] : U' ');
     }
 }
 

@@ -4,6 +4,7 @@
 #include "pdu/hex_reader.h"
 #include "pdu/pdu_codec.h"
 #include "pdu/septets.h"
+#include "pdu/user_data_header.h"
 
 namespace revovu {
 namespace {
@@ -49,7 +50,15 @@ bool HeaderOctets(std::string_view hex, size_t available, size_t& length) {
     return length <= available;
 }
 
-bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::string& text) {
+// The national language shift a 7-bit message's header names; the header holds headerOctets
+// octets with its length octet.
+pdu::LanguageShift LanguageShiftOfHeader(std::string_view hex, size_t headerOctets) {
+    const std::string elements = CPduCodec::HexToBytes(hex.substr(2, 2 * (headerOctets - 1)));
+    return pdu::LanguageShiftOf(elements);
+}
+
+bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::string& text,
+                    pdu::LanguageShift& shift) {
     const size_t present = hex.size() / 2;
     size_t skipSeptets = 0;
     if (header) {
@@ -61,6 +70,7 @@ bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::
         if (skipSeptets > septetCount) {
             return false;
         }
+        shift = LanguageShiftOfHeader(hex, headerOctets);
     }
     // Septets the data lacks come out as at-signs (GSM 0x00). Octets beyond the septet count's
     // octets stay after the septets as they are.
@@ -71,7 +81,7 @@ bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::
         pdu::WriteOctetsOfHex(hex.substr(2 * septetCount), codes.data() + septetCount);
     }
     text.clear();
-    pdu::AppendTextOfGsmCodes(text, std::string_view(codes).substr(skipSeptets));
+    pdu::AppendTextOfGsmCodes(text, std::string_view(codes).substr(skipSeptets), shift);
     return true;
 }
 
@@ -125,6 +135,7 @@ void CPduCodec::Reset() {
     firstOctet = -1;
     dataCoding = -1;
     validityPeriod.clear();
+    unknownLanguage = 0;
     failure = DecodeFailure::kNone;
 }
 
@@ -330,8 +341,11 @@ int CPduCodec::DecodeUserData(std::string_view userData, const UserDataForm& for
         text = reader.rest();
         return 1;
     }
-    const bool decoded = form.ucs2 ? DecodeUcs2(reader.rest(), length, form.header, text)
-                                   : DecodeSevenBit(reader.rest(), length, form.header, text);
+    pdu::LanguageShift shift;
+    const bool decoded = form.ucs2
+                             ? DecodeUcs2(reader.rest(), length, form.header, text)
+                             : DecodeSevenBit(reader.rest(), length, form.header, text, shift);
+    unknownLanguage = pdu::UnknownLanguage(shift);
     return decoded ? 1 : Fail(DecodeFailure::kBadUserDataHeader);
 }
 
