@@ -25,6 +25,12 @@ bool IsAlphanumeric(uint8_t typeOfAddress) {
     return (typeOfAddress & 0x70) == 0x50;
 }
 
+// A semi-octet is a hexadecimal digit; any other character, which only a broken line holds,
+// reads as '?' so that it can pass neither for a digit of another number nor for text.
+char SemiOctetCharacter(char c) {
+    return pdu::HexDigitValue(c) < 0 ? '?' : c;
+}
+
 // A sender name: GSM 7-bit text packed into the address's semi-octets, length x 4 / 7
 // characters. A length that counts whole octets makes seven characters (or fifteen) look like
 // eight; the eighth is then the 0 of the fill bits, not an at-sign.
@@ -281,9 +287,9 @@ std::string CPduCodec::DecodeAddress(std::string_view field, bool serviceCentre)
         number.push_back('+');
     }
     for (size_t i = 0; i < semiOctets; i += 2) {
-        number.push_back(digits[i + 1]);
+        number.push_back(SemiOctetCharacter(digits[i + 1]));
         if (i + 1 < semiOctets) {
-            number.push_back(digits[i]);
+            number.push_back(SemiOctetCharacter(digits[i]));
         }
     }
     if (serviceCentre && !number.empty() && (number.back() == 'F' || number.back() == 'f')) {
