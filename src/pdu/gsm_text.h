@@ -47,6 +47,9 @@ std::size_t UnitsPerMessage(TextCoding coding);
 
 // Appends the GSM codes of a text, one per byte (a 7-bit coding; UCS2 gives nothing).
 void AppendGsmCodes(std::string& codes, std::string_view utf8, TextCoding coding);
+// Appends those codes packed into septets as hexadecimal text, without a copy of them on the
+// heap, and returns how many septets they are; more than one message holds append nothing.
+std::size_t AppendPackedMessageText(std::string& hex, std::string_view utf8, TextCoding coding);
 
 // The national language tables of GSM 03.38 (3GPP TS 23.038 6.2.1.2.4, annex A) that a 7-bit
 // message's user data header names by their identifiers. 0 is the default alphabet and its
@@ -67,6 +70,9 @@ uint8_t UnknownLanguage(LanguageShift shift);
 // extension (or single shift) table; a code that table lacks reads as the character the code
 // has without the escape, and an escape at the end as a space.
 void AppendTextOfGsmCodes(std::string& utf8, std::string_view codes, LanguageShift shift = {});
+// Replaces GSM codes by their text, as AppendTextOfGsmCodes reads them; codes that all read as
+// ASCII characters are replaced where they are, without a copy.
+void ReadGsmCodesInPlace(std::string& codes, LanguageShift shift = {});
 
 // Appends the big-endian UTF-16 octets of a text; a malformed sequence gives U+FFFD.
 void AppendUcs2(std::string& octets, std::string_view utf8);

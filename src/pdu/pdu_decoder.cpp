@@ -81,13 +81,13 @@ bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::
     // Septets the data lacks come out as at-signs (GSM 0x00). Octets beyond the septet count's
     // octets stay after the septets as they are.
     const size_t surplus = present > septetCount ? present - septetCount : 0;
-    std::string codes(septetCount + surplus, '\0');
-    pdu::UnpackSeptetsOfHex(hex, septetCount, codes.data());
+    text.resize(septetCount + surplus);
+    pdu::UnpackSeptetsOfHex(hex, septetCount, text.data());
     if (surplus > 0) {
-        pdu::WriteOctetsOfHex(hex.substr(2 * septetCount), codes.data() + septetCount);
+        pdu::WriteOctetsOfHex(hex.substr(2 * septetCount), text.data() + septetCount);
     }
-    text.clear();
-    pdu::AppendTextOfGsmCodes(text, std::string_view(codes).substr(skipSeptets), shift);
+    text.erase(0, skipSeptets);
+    pdu::ReadGsmCodesInPlace(text, shift);
     return true;
 }
 
