@@ -24,10 +24,15 @@ std::string InfoText(unsigned id, std::string_view argument, std::string_view te
     return FormatEntry(id, argument) + ShortenedText(text);
 }
 
-std::string ReceivedInfoText(std::string_view originator, std::string_view text) {
+std::string ReceivedInfoText(std::string_view originator, std::string_view text,
+                             int32_t unknownLanguage) {
     const std::string sender =
         originator.empty() ? LoadString(kInfoUnknownSender) : std::string(originator);
-    return InfoText(kInfoReceived, sender, text);
+    std::string info = InfoText(kInfoReceived, sender, text);
+    if (unknownLanguage != 0) {
+        info += FormatEntry(kInfoUnknownLanguage, std::to_string(unknownLanguage));
+    }
+    return info;
 }
 
 }  // namespace revovu

@@ -181,6 +181,20 @@ TEST_F(Notifications, ReceivedGivesTheHostsAnswerAndAnInfoNamingTheSender) {
     EXPECT_EQ(g_seen.calls[3], "info 1 [A message from +4930 was received: Hallo] ws=");
 }
 
+TEST_F(Notifications, ReceivedInfoNamesAnUnknownLanguageTable) {
+    component_.RegisterCallbacks(Info, nullptr, Received);
+    ReceivedMessage message;
+    message.originator = "+4930";
+    message.text = std::string(120, 'h');
+    message.unknownLanguage = 6;
+    EXPECT_EQ(component_.OnMessageReceived(&message), 0);
+    ASSERT_TRUE(g_seen.WaitFor(2));
+    EXPECT_EQ(g_seen.calls[1],
+              "info 1 [A message from +4930 was received: " + std::string(100, 'h') +
+                  " ... (national language table 6 unknown: read with the "
+                  "default alphabet)] ws=");
+}
+
 TEST_F(Notifications, QueuedIsNotAwaitedAndItsInfoFollowsThroughTheInfoCallback) {
     int32_t registered = component_.RegisterQueuedCallback(Queued);
     EXPECT_EQ(registered, 8);
