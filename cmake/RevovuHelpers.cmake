@@ -80,3 +80,15 @@ endif()
     endforeach()
   endif()
 endfunction()
+
+# The way from an install directory (relative to the prefix) back up to the prefix, such as
+# "../.." for lib/pkgconfig: installed files that find each other this way keep working when
+# the installed tree moves.
+function(revovu_path_to_prefix dir out)
+  if(IS_ABSOLUTE "${dir}")
+    message(FATAL_ERROR "install directory ${dir} must be relative to the install prefix")
+  endif()
+  file(RELATIVE_PATH path /prefix/${dir} /prefix)
+  string(REGEX REPLACE "/$" "" path "${path}")
+  set(${out} ${path} PARENT_SCOPE)
+endfunction()

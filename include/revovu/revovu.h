@@ -247,6 +247,14 @@ REVOVU_API int32_t PVXSetDialogBackend(const char* name);
  * -1 without component, 5 when not initialised, else 0. */
 REVOVU_API int32_t PVXInboxPollNow(int32_t* deleted);
 
+/* Reads the configuration again without stopping: the service profiles, and the port list
+ * made to agree with the component value "Ports" (ports still listed and in service stay as
+ * they are, failed ones are started anew, those no longer listed are closed, new ones are
+ * opened and brought up). It waits for a send or poll under way, dispatching its messages.
+ * portsInService (may be null) receives the number of listed ports now in service.
+ * -1 without component, 5 when not initialised, else 0. */
+REVOVU_API int32_t PVXReloadSettings(int32_t* portsInService);
+
 /* Called after every try of every part of a message: part counts from 1, sent is 1 when the
  * device took that try. It runs on a delivery thread of its own, in the order of the tries and
  * before the message's sent callback, with no library lock held, so it may call the library

@@ -34,6 +34,21 @@ int32_t PVXInboxPollNow(int32_t* deleted) {
     return REVOVU_OK;
 }
 
+int32_t PVXReloadSettings(int32_t* portsInService) {
+    auto* component = revovu::TheComponent();
+    if (component == nullptr) {
+        return REVOVU_FAILED;
+    }
+    const int32_t inService = component->Reload();
+    if (inService < 0) {
+        return REVOVU_NOT_INITIALISED;
+    }
+    if (portsInService != nullptr) {
+        *portsInService = inService;
+    }
+    return REVOVU_OK;
+}
+
 int32_t PVXRegisterProgressCallback(PVXProgressCallback progress) {
     auto* component = revovu::TheComponent();
     if (component == nullptr) {

@@ -27,6 +27,10 @@ class CComponent : public CComponentBase {
     // PVSyncInit and PVSyncExit: switch between created and initialised.
     void SyncInit();
     void SyncExit();
+    // Reads the service profiles and the configured port list again while initialised: the
+    // port list is made to agree with "Ports" and the ports that came new are brought up. The
+    // number of configured ports in service, or -1 when not initialised.
+    int32_t Reload();
 
     // The notifications: to the host's callback on a thread of its own, else to the control
     // through the message window, else -1.

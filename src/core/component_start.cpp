@@ -1,4 +1,5 @@
 // Start and stop: settings, ports, spooler threads; and bringing a port up with its PIN.
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -91,6 +92,39 @@ int32_t CComponent::Stop() {
     ports().RemoveAllPorts(kAnyState);
     inbox().FinishPushedMessages();
     return saved;
+}
+
+int32_t CComponent::Reload() {
+    std::lock_guard lock(lifecycle_);
+    if (!IsInitialised()) {
+        return -1;
+    }
+    {
+        std::unique_lock writing(servicesLock());
+        services().LoadAll();
+    }
+    std::vector<std::string> before;
+    for (size_t position = 0;; ++position) {
+        std::string name = ports().PortNameAt(position);
+        if (name.empty()) {
+            break;
+        }
+        before.push_back(std::move(name));
+    }
+    std::vector<std::string> names = CPort::ConfiguredPortNames();
+    int32_t inService = ports().ReloadPorts(&names);
+    // A new port only answered the probe; it needs its PIN and the device's start-up.
+    for (size_t position = 0;; ++position) {
+        const std::string name = ports().PortNameAt(position);
+        if (name.empty()) {
+            break;
+        }
+        if (std::find(before.begin(), before.end(), name) == before.end() &&
+            BringUpPort(name, false, false) == 0) {
+            --inService;
+        }
+    }
+    return inService;
 }
 
 int32_t CComponent::BringUpPorts(const std::string& portName, bool askOnError) {

@@ -34,17 +34,31 @@ std::string_view Piece(std::string_view text, size_t offset, size_t length) {
     return offset >= text.size() ? std::string_view() : text.substr(offset, length);
 }
 
-size_t RoomOfOnePart(int32_t options) {
-    return (options & kOptionHex) ? kRoomForHex : kRoomForText;
+// The measure of the outbox: units of the coding its parts go out in.
+struct TextMeasure {
+    size_t units = 0;      // of the text alone
+    size_t addBefore = 0;  // of the add-before text
+    size_t message = 0;    // what one message holds
+};
+
+TextMeasure MeasureEntry(const COutboxEntry& entry) {
+    const pdu::TextCoding coding = PartCoding(entry);
+    return {UnitsOfText(entry.text, coding), UnitsOfText(entry.addBefore, coding),
+            RoomOfOneMessage(entry, coding)};
+}
+
+// A service that does not split sends the text as one message.
+bool TooLongForOneMessage(const TextMeasure& measure) {
+    return measure.units > measure.message;
 }
 
 // Counted by the outbox's own splitting, which runs only for texts longer than one message;
-// no part holds more than its room, so a far longer text is refused without being split.
-bool NeedsTooManyParts(const COutboxEntry& entry, uint32_t maxParts) {
-    if (!entry.splitting || entry.text.size() + entry.addBefore.size() <= kRoomForText) {
+// no part holds more than one message, so a far longer text is refused without being split.
+bool NeedsTooManyParts(const COutboxEntry& entry, const TextMeasure& measure, uint32_t maxParts) {
+    if (!entry.splitting || measure.units + measure.addBefore <= measure.message) {
         return false;
     }
-    if (entry.text.size() > static_cast<size_t>(maxParts) * RoomOfOnePart(entry.options)) {
+    if (measure.units > static_cast<size_t>(maxParts) * measure.message) {
         return true;
     }
     std::vector<std::string> parts;
@@ -131,10 +145,6 @@ SubmittedEntry EntryFromRecord(std::string_view record, const std::string& works
     if (options == 0) {
         options = service.defaultOptions;
     }
-    if (!service.splitting && rest.size() > RoomOfOnePart(options)) {
-        result.status = REVOVU_TEXT_TOO_LONG;
-        return result;
-    }
     COutboxEntry& entry = result.entry;
     entry.destination = *completed;
     entry.portName = service.port;
@@ -154,7 +164,10 @@ SubmittedEntry EntryFromRecord(std::string_view record, const std::string& works
     entry.resendAttempts = service.resendAttempts;
     entry.addBefore = service.addBeforeMessage;
     entry.useNotificationString = service.useNotificationString;
-    if (NeedsTooManyParts(entry, maxParts)) {
+    entry.alphabet = service.alphabet;
+    const TextMeasure measure = MeasureEntry(entry);
+    if ((!entry.splitting && TooLongForOneMessage(measure)) ||
+        NeedsTooManyParts(entry, measure, maxParts)) {
         result.status = REVOVU_TEXT_TOO_LONG;
     }
     return result;

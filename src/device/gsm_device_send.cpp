@@ -133,7 +133,7 @@ std::string CGsmDevice::TextForDevice(std::string_view text) const {
 
 int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int32_t* reference,
                             int32_t* errorCode, std::string_view smsc, bool eightBit, bool flash,
-                            bool /*notification*/) {
+                            bool /*notification*/, pdu::TextCoding coding) {
     SetIfGiven(reference, -1);
     SetIfGiven(errorCode, -1);
     if (messageFormat_ != kFormatPdu && messageFormat_ != kFormatText) {
@@ -149,6 +149,7 @@ int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int3
         CPduCodec codec;
         codec.eightBit = eightBit ? 1 : 0;
         codec.flash = flash ? 1 : 0;
+        codec.coding = coding;
         std::string tpdu = codec.EncodeSubmit(number, text);
         if (tpdu.empty()) {
             return 0;

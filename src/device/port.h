@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "device/gsm_device.h"
+#include "device/restart_announcement.h"
 #include "platform/registry.h"
 
 namespace revovu {
@@ -86,12 +87,16 @@ class CPort : public CGsmDevice {
     // The PIN in clear, as the configuration dialogs show it.
     const std::string& GetPin() const { return pin_; }
 
-    // Since it was last brought up, the line went away or the device restarted: the port is
-    // marked failed and waits to be brought up again (Connect, the stored PIN, Initialize);
-    // the next successful Initialize ends the wait.
+    // Since it was last brought up, the line went away or the device restarted, or it could
+    // not be brought up at all (AwaitRecovery): the port is marked failed and waits to be
+    // brought up again (Connect, the stored PIN, Initialize); the next successful Initialize
+    // ends the wait.
     bool NeedsRecovery() const { return needsRecovery_.load(); }
     // Called once per fault, on the thread that noticed it, without any lock held.
     void SetFaultCallback(std::function<void()> callback);
+    // A port that could not be brought up (its device absent, or not answering) waits to be
+    // brought up again like one whose line went away; the fault callback is called.
+    void AwaitRecovery();
 
   protected:
     std::string ModelList(int which) override;
@@ -99,6 +104,7 @@ class CPort : public CGsmDevice {
     void MarkPortState(bool ready) override;
     void OnLineLost() override;
     void OnResponse(std::string_view response) override;
+    void OnReceivedFor(std::string_view command, std::string_view bytes) override;
 
   private:
     std::string KeyPath() const;
@@ -121,6 +127,7 @@ class CPort : public CGsmDevice {
     std::atomic<bool> broughtUp_{false};  // Initialize succeeded with the SIM open, no fault since
     std::atomic<bool> lastAnswerWantedPin_{false};
     std::atomic<bool> needsRecovery_{false};
+    CRestartAnnouncements announcements_;  // reader thread only
     std::mutex faultMutex_;
     std::function<void()> onFault_;
 };

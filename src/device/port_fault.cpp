@@ -1,6 +1,6 @@
 // How a port notices that it must be brought up again: its line went away, or its device
-// restarted and lost what the start-up sequence had set (its SIM locked again, or its message
-// format back at the default).
+// restarted and lost what the start-up sequence had set (its SIM locked again, its message
+// format back at the default, or it said so itself with its start-up lines).
 #include <string_view>
 
 #include "device/port.h"
@@ -40,10 +40,22 @@ void CPort::OnLineLost() {
     MarkFault();
 }
 
+void CPort::AwaitRecovery() {
+    MarkFault();
+}
+
 void CPort::OnResponse(std::string_view response) {
     lastAnswerWantedPin_ = SaysSimPinRequired(response);
     if (broughtUp_ &&
         (lastAnswerWantedPin_ || SaysOtherMessageFormat(response, CurrentMessageFormat()))) {
+        MarkFault();
+    }
+}
+
+// A device that announces its start has forgotten the start-up sequence, also when its SIM
+// stayed unlocked and its message format is the one the port uses.
+void CPort::OnReceivedFor(std::string_view command, std::string_view bytes) {
+    if (announcements_.Take(command, bytes) && broughtUp_) {
         MarkFault();
     }
 }

@@ -87,6 +87,12 @@ class CSerialPort {
     virtual void OnLineLost() {}
     // Called with every response Read answers, after the buffer lock was let go.
     virtual void OnResponse(std::string_view) {}
+    // Called on the reader thread, without any lock held, with the bytes of each read (NUL
+    // bytes left out) and the name of the command whose answer they may be: its text up to
+    // the first '=', '?', ';' or CR, 16 characters at the most (never a parameter, so never
+    // a PIN). A command is awaited from its Write until its answer is complete or, when the
+    // answer came late, until the next Write; the name is empty while none is.
+    virtual void OnReceivedFor(std::string_view /*command*/, std::string_view /*bytes*/) {}
     // The "ReadBlock" line of a received chunk; withheld while a command that carries a PIN
     // is under way, since the device's echo would show it (the masked Read line keeps it).
     void LogReceived(std::string_view chunk);
@@ -101,7 +107,8 @@ class CSerialPort {
     // Keeps the line's failure for LastLineFailure and logs it as a line of the operation.
     void NoteLineFailure(std::string_view operation);
     void ClearLineFailure();
-    void AppendReceived(std::string_view bytes);
+    // The awaited command's name (see OnReceivedFor) at the moment the bytes came.
+    std::string AppendReceived(std::string_view bytes);
     // With the buffer lock held: true once the response is complete, false when the time is up.
     bool AwaitResponse(std::unique_lock<std::mutex>& lock, const ReadTime& time,
                        ResponseScanner& scanner, std::chrono::milliseconds quiet);
@@ -124,6 +131,7 @@ class CSerialPort {
     uint64_t receivedCount_ = 0;  // every byte that came, kept or not
     std::chrono::steady_clock::time_point lastReceived_;
     bool answerUnfinished_ = false;  // the last Read ended before its answer was complete
+    std::string awaitedCommand_;     // see OnReceivedFor
 
     mutable std::mutex nameMutex_;
     std::string portName_;

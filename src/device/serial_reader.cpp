@@ -91,12 +91,17 @@ int CSerialPort::ReadBlock(char* buffer, int maximum) {
         OnError("", static_cast<uint32_t>(result.error));
     }
     if (result.count > 0) {
-        AppendReceived(WithoutNul(std::string_view(buffer, result.count)));
+        const std::string bytes = WithoutNul(std::string_view(buffer, result.count));
+        const std::string command = AppendReceived(bytes);
+        OnReceivedFor(command, bytes);
     }
     return static_cast<int>(result.count);
 }
 
-void CSerialPort::AppendReceived(std::string_view bytes) {
+// The command is taken with the bytes: once they are in, its Read may end and the next
+// command be written before the reader thread gets to look at them.
+std::string CSerialPort::AppendReceived(std::string_view bytes) {
+    std::string command;
     {
         std::lock_guard lock(bufferMutex_);
         size_t room = kReceiveBufferLimit - std::min(kReceiveBufferLimit, receiveBuffer_.size());
@@ -104,8 +109,10 @@ void CSerialPort::AppendReceived(std::string_view bytes) {
         // What no longer fits still shows that the device is sending.
         receivedCount_ += bytes.size();
         lastReceived_ = std::chrono::steady_clock::now();
+        command = awaitedCommand_;
     }
     bufferChanged_.notify_all();
+    return command;
 }
 
 void CSerialPort::OnReceive(std::string chunk) {

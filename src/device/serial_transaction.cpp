@@ -22,6 +22,16 @@ const TimingConstant kLineQuietLimit{"Line Quiet Limit", 5000};
 
 constexpr int32_t kPollStepMs = 10;
 
+// A name longer than this is none the derived classes look for (a message body after the
+// prompt has no name at all).
+constexpr size_t kCommandNameLimit = 16;
+
+// The command's name: what comes before its parameters, its query mark or the next command.
+std::string CommandName(std::string_view command) {
+    const std::string_view name = command.substr(0, command.find_first_of("=?;\r"));
+    return std::string(name.substr(0, kCommandNameLimit));
+}
+
 }  // namespace
 
 int CSerialPort::Write(std::string_view command) {
@@ -35,6 +45,7 @@ int CSerialPort::Write(std::string_view command) {
             answerUnfinished_ = false;
         }
         receiveBuffer_.clear();
+        awaitedCommand_ = CommandName(command);
     }
     // Until the next command, the device's echo may repeat the PIN: see LogReceived. Set only
     // now, so the late rest of an earlier PIN command's answer stays out of the log as well.
@@ -63,6 +74,9 @@ std::string CSerialPort::Read(const ReadTime& time, const ResponseRule& rule) {
                         ? AwaitResponse(lock, time, scanner, quiet)
                         : scanner.Scan(receiveBuffer_) == ScanResult::Complete;
     answerUnfinished_ = !complete;
+    if (complete) {
+        awaitedCommand_.clear();
+    }
     std::string response;
     response.swap(receiveBuffer_);
     lock.unlock();

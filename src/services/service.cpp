@@ -5,20 +5,21 @@
 #include <variant>
 
 #include "platform/registry.h"
+#include "services/service_alphabet.h"
 #include "services/service_key.h"
 
 namespace revovu {
 namespace {
 
 using Member = std::variant<uint32_t CService::*, std::string CService::*, bool CService::*,
-                            int32_t CService::*>;
+                            int32_t CService::*, pdu::Alphabet CService::*>;
 
 struct StoredField {
     const char* valueName;
     Member member;
 };
 
-// The fourteen values in the order they are written; loading reads all but the first.
+// The fifteen values in the order they are written; loading reads all but the first.
 constexpr StoredField kStoredFields[] = {
     {"Component Type", &CService::componentType},
     {"Name", &CService::name},
@@ -34,6 +35,7 @@ constexpr StoredField kStoredFields[] = {
     {"Add Before Message", &CService::addBeforeMessage},
     {"Use Notification String", &CService::useNotificationString},
     {"Default Options", &CService::defaultOptions},
+    {"Alphabet", &CService::alphabet},
 };
 
 void ReadField(const reg::Key& key, const StoredField& field, CService& service) {
@@ -43,6 +45,13 @@ void ReadField(const reg::Key& key, const StoredField& field, CService& service)
             using Field = std::remove_reference_t<decltype(target)>;
             if constexpr (std::is_same_v<Field, std::string>) {
                 key.ReadString(field.valueName, target);
+            } else if constexpr (std::is_same_v<Field, pdu::Alphabet>) {
+                // A number no alphabet has (from a later version, or typed by hand) reads as a
+                // missing value.
+                uint32_t number = 0;
+                if (key.ReadNumber(field.valueName, number)) {
+                    target = AlphabetOfNumber(number).value_or(target);
+                }
             } else {
                 uint32_t number = 0;
                 if (key.ReadNumber(field.valueName, number)) {

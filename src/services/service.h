@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "pdu/gsm_text.h"
+
 namespace revovu {
 
 // The only kind of service there is.
@@ -25,13 +27,14 @@ class CService {
     // subkey without "Component Type" 1 is not a profile. Without it (profiles of the older
     // layout) the profile is saved at once in the current form. False when not loaded.
     bool Load(std::string_view subkeyName, bool requireType);
-    // Writes the fourteen values under the subkey named by the profile's name; false when the
+    // Writes the fifteen values under the subkey named by the profile's name; false when the
     // name cannot be a subkey or the subkey cannot be created.
     bool Save() const;
     // Removes the profile's subkey; true when the registry deleted it.
     bool DeleteKey() const;
 
     // "SMS|countrycode;prefix|port|SMSC|n", n summing 1 splitting, 2 optimized, 4 enumerated.
+    // The alphabet stays out of it: hosts read the last field as that sum.
     std::string PropertiesText() const;
 
     uint32_t componentType = kSmsComponentType;
@@ -52,6 +55,9 @@ class CService {
     bool useNotificationString = false;
     // Options for a submitted message that gives none.
     int32_t defaultOptions = 0;
+    // How the text of its messages may travel. Profiles stored before there was a choice have
+    // no value: the fixed default-alphabet table.
+    pdu::Alphabet alphabet = pdu::Alphabet::kDefault;
 };
 
 }  // namespace revovu

@@ -226,6 +226,7 @@ bool COutbox::SendEntry(COutboxEntry& entry) {
 void COutbox::SplitAndSend(COutboxEntry& entry, CPort& port, uint64_t stopsBefore) {
     std::vector<std::string> parts;
     entry.parts = SplitForSending(parts, entry, nbs_);
+    const pdu::TextCoding coding = PartCoding(entry);
     const bool eightBit = (entry.options & kOptionHex) != 0;
     const bool flash = (entry.options & kOptionFlash) != 0;
     const bool notification = (entry.options & kOptionNotification) != 0;
@@ -233,8 +234,9 @@ void COutbox::SplitAndSend(COutboxEntry& entry, CPort& port, uint64_t stopsBefor
     SendParts(
         entry, parts,
         [&](int32_t number, const std::string& part, int32_t& errorCode) {
-            const bool sent = port.SendMessage(entry.destination, part, nullptr, &errorCode,
-                                               entry.smsc, eightBit, flash, notification) == 1;
+            const bool sent =
+                port.SendMessage(entry.destination, part, nullptr, &errorCode, entry.smsc, eightBit,
+                                 flash, notification, coding) == 1;
             owner_.OnPartTried(entry, number, count, sent);
             return sent;
         },

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pdu/gsm_text.h"
 #include "platform/ole_date.h"
 
 namespace revovu {
@@ -48,6 +49,7 @@ class COutboxEntry {
     int32_t duration = 0;        // carried and reported, never measured
     std::string addBefore;
     int32_t useNotificationString = 0;
+    pdu::Alphabet alphabet = pdu::Alphabet::kDefault;  // the service's "Alphabet"
 };
 
 }  // namespace revovu

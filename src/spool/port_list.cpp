@@ -220,13 +220,14 @@ int CPortList::AddPort(std::string_view name, bool probe, bool keepOnFailure, bo
         return 1;
     }
     auto port = MakePort(name);
-    if (port->LoadSettings(true)) {
-        PutIntoService(*port);
-    } else if (probe && keepOnFailure) {
-        return 0;
-    } else {
+    if (!port->LoadSettings(true)) {
+        if (probe && keepOnFailure) {
+            return 0;
+        }
         port->SetState(kPortFailed);
     }
+    // Also a port kept failed: the recovery thread may bring it up.
+    PutIntoService(*port);
     if (probe) {
         if (port->Probe()) {
             port->SetState(kPortReady);
@@ -242,6 +243,10 @@ int CPortList::AddPort(std::string_view name, bool probe, bool keepOnFailure, bo
     CPort& added = *port;
     Append(std::move(port));
     added.SaveSettings();
+    // A device plugged in, or answering, only after the start comes up by itself.
+    if ((added.GetState() & kPortFailed) != 0) {
+        added.AwaitRecovery();
+    }
     return 1;
 }
 

@@ -35,8 +35,9 @@ class CPortList {
     using PortHandle = std::shared_ptr<CPort>;
 
     // pushed is registered with every port put into service, for the "+CMT:" messages;
-    // portBack is called when a port whose line went away or whose device restarted is up
-    // again, on the recovery thread with no lock held.
+    // portBack is called when a port that failed (its line went away, its device restarted,
+    // or it could not be brought up when added) is up again, on the recovery thread with no
+    // lock held.
     explicit CPortList(NewMessageCallback pushed, std::function<void()> portBack = {});
     ~CPortList();
     CPortList(const CPortList&) = delete;
@@ -85,7 +86,8 @@ class CPortList {
     int Reinitialize(std::string_view name, bool force);
     bool GetPortState(std::string_view name, PortState& state);
 
-    // 1 if the port is in the list afterwards, 0 if it was refused.
+    // 1 if the port is in the list afterwards, 0 if it was refused. A port kept failed (its
+    // device absent or not answering) is brought up by the recovery thread once it answers.
     int AddPort(std::string_view name, bool probe, bool keepOnFailure, bool mark);
     // Takes ownership of a port made elsewhere; 0 for none.
     int AttachPort(std::unique_ptr<CPort> port);

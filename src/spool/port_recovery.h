@@ -1,6 +1,7 @@
-// Brings ports whose line went away or whose device restarted up again, on a thread of its
-// own: a try after 1 s, then after twice the wait each time up to 60 s. A try runs under the
-// port list lock; the waits between tries hold no lock.
+// Brings ports up again whose line went away, whose device restarted, or that could not be
+// brought up when they were added, on a thread of its own: a try after 1 s, then after twice
+// the wait each time up to 60 s. A try runs under the port list lock; the waits between tries
+// hold no lock.
 #pragma once
 
 #include <chrono>

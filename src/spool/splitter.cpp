@@ -1,10 +1,10 @@
 #include "spool/splitter.h"
 
 #include <optional>
-#include <string_view>
 
 #include "pdu/nbs_header.h"
 #include "platform/text_trim.h"
+#include "platform/utf8.h"
 
 namespace revovu {
 namespace {
@@ -14,7 +14,8 @@ constexpr size_t kLookBack = 10;  // characters searched backwards for a cutting
 struct SplitRules {
     std::string_view text;
     std::string_view addBefore;  // empty when it does not apply
-    size_t room = 0;             // characters of one part, add-before text not counted
+    pdu::TextCoding coding = pdu::TextCoding::kDefault7Bit;
+    size_t room = 0;  // units of one part, add-before text not counted
     bool optimize = false;
     bool enumerate = false;
 };
@@ -23,31 +24,49 @@ bool IsCuttingPoint(char c) {
     return c == ' ' || c == '\r' || c == '\n';
 }
 
+bool IsSocketSplitting(const COutboxEntry& entry) {
+    return entry.splitting && entry.nbsSplitting;
+}
+
+bool IsEightBit(const COutboxEntry& entry) {
+    return (entry.options & kOptionHex) != 0;
+}
+
 std::string PartNumber(size_t number, size_t count) {
     return std::to_string(number) + "/" + std::to_string(count) + " ";
 }
 
-// Where to cut numbered + remaining. With optimize splitting the cut moves back to a space or
-// line break among the last characters of the would-be part, but never into the number and
-// never so far that the part would take no character of the text.
-size_t CutPosition(const SplitRules& rules, std::string_view numbered, std::string_view remaining) {
-    const size_t total = numbered.size() + remaining.size();
-    const size_t cut = std::min(rules.room, total);
-    if (!rules.optimize || total <= rules.room) {
-        return cut;
+// Bytes of the remaining text that go into a part with room for textRoom units of it: as many
+// whole characters as fit, or with optimize splitting, when not all of them fit, fewer: up to
+// a space or line break among the last ten, but never so few that the part takes no character.
+size_t TextTaken(const SplitRules& rules, size_t textRoom, std::string_view remaining) {
+    std::vector<size_t> starts;  // where each character that fits begins
+    size_t bytes = 0;
+    size_t units = 0;
+    while (bytes < remaining.size()) {
+        const Utf8Char c = DecodeUtf8(remaining.substr(bytes));
+        const size_t unitsOfChar = pdu::UnitsOf(c.codePoint, rules.coding);
+        if (units + unitsOfChar > textRoom) {
+            break;
+        }
+        starts.push_back(bytes);
+        units += unitsOfChar;
+        bytes += c.length;
     }
-    const size_t lowest = numbered.size() + 1;
-    for (size_t step = 1; step <= kLookBack && cut >= step && cut - step >= lowest; ++step) {
-        const size_t at = cut - step;
-        if (IsCuttingPoint(remaining[at - numbered.size()])) {
+    if (!rules.optimize || bytes == remaining.size()) {
+        return bytes;
+    }
+    for (size_t step = 1; step <= kLookBack && step < starts.size(); ++step) {
+        const size_t at = starts[starts.size() - step];
+        if (IsCuttingPoint(remaining[at])) {
             return at;
         }
     }
-    return cut;
+    return bytes;
 }
 
 // One pass over the whole text with the given part count in the numbers; nothing when the
-// number leaves no room for text.
+// number leaves no room for the next character of the text.
 std::optional<std::vector<std::string>> MakePass(const SplitRules& rules, size_t count) {
     std::vector<std::string> parts;
     std::string_view remaining = rules.text;
@@ -59,11 +78,15 @@ std::optional<std::vector<std::string>> MakePass(const SplitRules& rules, size_t
                 break;  // trailing white space would go out as a message of its own
             }
         }
+        // The number is ASCII: one unit a character in every coding.
         const std::string numbered = rules.enumerate ? PartNumber(number++, count) : "";
         if (numbered.size() >= rules.room) {
             return std::nullopt;
         }
-        const size_t textTaken = CutPosition(rules, numbered, remaining) - numbered.size();
+        const size_t textTaken = TextTaken(rules, rules.room - numbered.size(), remaining);
+        if (textTaken == 0 && !remaining.empty()) {
+            return std::nullopt;  // a character wider than the room left
+        }
         std::string part(rules.addBefore);
         part += numbered;
         part += remaining.substr(0, textTaken);
@@ -76,7 +99,7 @@ std::optional<std::vector<std::string>> MakePass(const SplitRules& rules, size_t
 // Repeats the pass until the numbers name at least as many parts as there are; when trimmed
 // white space made fewer parts than the estimate, numbers them once more with the real count.
 std::optional<std::vector<std::string>> SplitLongText(const SplitRules& rules) {
-    size_t estimate = rules.text.size() / rules.room + 1;
+    size_t estimate = UnitsOfText(rules.text, rules.coding) / rules.room + 1;
     auto parts = MakePass(rules, estimate);
     while (rules.enumerate && parts && parts->size() > estimate) {
         parts = MakePass(rules, ++estimate);
@@ -96,25 +119,50 @@ bool AddBeforeApplies(const COutboxEntry& entry) {
     return !(entry.useNotificationString && (entry.options & kOptionNotification) == 0);
 }
 
+pdu::TextCoding PartCoding(const COutboxEntry& entry) {
+    if (IsEightBit(entry) || IsSocketSplitting(entry)) {
+        return pdu::TextCoding::kDefault7Bit;
+    }
+    const pdu::TextCoding ofText = pdu::CodingFor(entry.text, entry.alphabet);
+    if (ofText == pdu::TextCoding::kUcs2 || !AddBeforeApplies(entry)) {
+        return ofText;
+    }
+    return pdu::CodingFor(entry.addBefore, entry.alphabet);
+}
+
+size_t RoomOfOneMessage(const COutboxEntry& entry, pdu::TextCoding coding) {
+    return IsEightBit(entry) ? kRoomForHex : pdu::UnitsPerMessage(coding);
+}
+
+size_t UnitsOfText(std::string_view text, pdu::TextCoding coding) {
+    return pdu::MeasureText(text, coding).units;
+}
+
 int32_t SplitEntry(std::vector<std::string>& parts, const COutboxEntry& entry) {
     parts.clear();
+    const pdu::TextCoding coding = PartCoding(entry);
     // The add-before text takes its room even where it is not put in front.
-    const int64_t room = ((entry.options & kOptionHex) ? kRoomForHex : kRoomForText) -
-                         static_cast<int64_t>(entry.addBefore.size());
-    if (room < 0) {
+    const size_t message = RoomOfOneMessage(entry, coding);
+    const size_t addBeforeUnits = UnitsOfText(entry.addBefore, coding);
+    if (addBeforeUnits > message) {
         return kNoParts;
     }
+    const size_t room = message - addBeforeUnits;
     const std::string_view addBefore =
         AddBeforeApplies(entry) ? std::string_view(entry.addBefore) : std::string_view();
-    if (entry.text.size() <= static_cast<size_t>(room)) {
+    if (UnitsOfText(entry.text, coding) <= room) {
         parts.push_back(std::string(addBefore) + entry.text);
         return 1;
     }
     if (room == 0) {
         return kNoParts;
     }
-    const SplitRules rules{entry.text, addBefore, static_cast<size_t>(room),
-                           entry.optimizeSplitting != 0, entry.enumerateSplitting != 0};
+    const SplitRules rules{entry.text,
+                           addBefore,
+                           coding,
+                           room,
+                           entry.optimizeSplitting != 0,
+                           entry.enumerateSplitting != 0};
     auto made = SplitLongText(rules);
     if (!made) {
         return kNoParts;
@@ -125,7 +173,7 @@ int32_t SplitEntry(std::vector<std::string>& parts, const COutboxEntry& entry) {
 
 int32_t SplitForSending(std::vector<std::string>& parts, const COutboxEntry& entry,
                         CNbsHeader& nbs) {
-    if (!entry.splitting || !entry.nbsSplitting) {
+    if (!IsSocketSplitting(entry)) {
         return SplitEntry(parts, entry);
     }
     // The add-before text goes in front of every segment, whatever the add-before rule says.

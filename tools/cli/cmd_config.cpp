@@ -7,11 +7,14 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "command.h"
+#include "daemon_client.h"
 #include "platform/host_text.h"
 #include "platform/registry.h"
 #include "platform/timing.h"
@@ -70,18 +73,44 @@ std::optional<reg::Key> ComponentKey(bool create) {
                   : reg::Key::Open(reg::Root::LocalMachine, kComponentKey);
 }
 
+// Where the values come from: this user's registry, or the daemon's through the daemon.
+struct Values {
+    std::function<bool(const char* name, std::string& text)> text;
+    std::function<bool(const char* name, uint32_t& number)> number;
+};
+
+Values RegistryValues() {
+    auto key = std::make_shared<std::optional<reg::Key>>(ComponentKey(false));
+    return {[key](const char* name, std::string& text) {
+                return *key && (*key)->ReadString(name, text);
+            },
+            [key](const char* name, uint32_t& number) {
+                return *key && (*key)->ReadNumber(name, number);
+            }};
+}
+
+Values DaemonValues(const std::shared_ptr<DaemonClient>& daemon) {
+    return {[daemon](const char* name, std::string& text) {
+                const std::optional<std::string> value = daemon->Config(name).text;
+                text = value.value_or(text);
+                return value.has_value();
+            },
+            [daemon](const char* name, uint32_t& number) {
+                const std::optional<uint32_t> value = daemon->Config(name).number;
+                number = value.value_or(number);
+                return value.has_value();
+            }};
+}
+
 // The value a start takes: a missing value (or an interval of 0) gives the default.
-json Current(const std::optional<reg::Key>& key, const Setting& setting) {
+json Current(const Values& values, const Setting& setting) {
     if (setting.kind == Kind::Path) {
         std::string text;
-        if (key) {
-            key->ReadString(setting.name, text);
-        }
+        values.text(setting.name, text);
         return InternalToHost(text);
     }
     uint32_t number = setting.byDefault;
-    if (key && key->ReadNumber(setting.name, number) && setting.kind == Kind::Interval &&
-        number == 0) {
+    if (values.number(setting.name, number) && setting.kind == Kind::Interval && number == 0) {
         number = kDefaultInterval;
     }
     if (setting.kind == Kind::Flag) {
@@ -98,7 +127,8 @@ std::string Shown(const json& value) {
 }
 
 void Get(const std::string& name, bool asJson) {
-    const auto key = ComponentKey(false);
+    const std::shared_ptr<DaemonClient> daemon = DaemonClient::Find(asJson);
+    const Values key = daemon ? DaemonValues(daemon) : RegistryValues();
     if (!name.empty()) {
         const Setting* setting = Find(name);
         if (setting == nullptr) {

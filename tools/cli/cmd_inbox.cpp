@@ -4,9 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "command.h"
+#include "daemon_client.h"
 #include "host_session.h"
 #include "ole_time.h"
 #include "revovu/revovu.h"
@@ -42,7 +45,44 @@ bool PrintMessage(const Received& message, const InboxOptions& o) {
     return std::cout.good() && !o.keep;
 }
 
+// The daemon's store instead of the devices: what it kept, then (--watch) what it receives;
+// a printed message leaves the store unless --keep.
+void RunThroughDaemon(DaemonClient& daemon, const InboxOptions& o) {
+    int printed = 0;
+    std::set<int64_t> seen;  // one kept before the watch began may be announced as well
+    const auto print = [&](const StoredMessage& stored) {
+        if (!seen.insert(stored.id).second) {
+            return;
+        }
+        ++printed;
+        if (PrintMessage(stored.message, o)) {
+            daemon.DeleteStored(stored.id);
+        }
+    };
+    for (const StoredMessage& stored : daemon.Inbox()) {
+        print(stored);
+    }
+    if (!o.watch) {
+        if (!o.asJson) {
+            std::cerr << printed << (printed == 1 ? " message" : " messages") << "\n";
+        }
+        ExitWith(std::cout.good() ? 0 : 1);
+        return;
+    }
+    if (!o.asJson) {
+        std::cerr << "watching for messages; Ctrl-C ends\n";
+    }
+    if (!daemon.Watch(print)) {
+        std::cerr << "revovu: the daemon went away\n";
+        ExitWith(1);
+    }
+}
+
 void Run(const InboxOptions& o) {
+    if (std::unique_ptr<DaemonClient> daemon = DaemonClient::Find(o.asJson)) {
+        RunThroughDaemon(*daemon, o);
+        return;
+    }
     int received = 0;
     HostSession session({.sent = nullptr,
                          .received =

@@ -10,6 +10,8 @@
 #include "pdu/hex_text.h"
 #include "pdu/pdu_codec.h"
 #include "platform/host_text.h"
+#include "services/service_alphabet.h"
+#include "text_travel.h"
 
 namespace revovu::cli {
 namespace {
@@ -148,6 +150,17 @@ void PrintReadable(const CPduCodec& codec, bool hasSmsc) {
     }
 }
 
+// How the user data was read; null before the data coding was.
+json AlphabetOfDecoded(const CPduCodec& codec) {
+    if (codec.dataCoding < 0) {
+        return nullptr;
+    }
+    if (codec.eightBit) {
+        return "8bit";
+    }
+    return IsUcs2Coding(static_cast<uint8_t>(codec.dataCoding)) ? "ucs2" : "7bit";
+}
+
 json AsJson(const CPduCodec& codec, bool hasSmsc) {
     const char* type = TypeName(codec.firstOctet, true);
     json object = {
@@ -159,6 +172,7 @@ json AsJson(const CPduCodec& codec, bool hasSmsc) {
                                               : json(nullptr)},
         {"timezone_quarters", codec.timeZone},
         {"eight_bit", codec.eightBit != 0},
+        {"alphabet", AlphabetOfDecoded(codec)},
         {"text", InternalToHost(codec.text)},
     };
     if (!codec.valid) {
@@ -203,6 +217,7 @@ void RunDecode(const DecodeOptions& options) {
 struct EncodeOptions {
     std::string to;
     std::string text;
+    std::string alphabet = "default";
     std::string hex;
     std::string smsc;
     bool eightBit = false;  // --hex was given
@@ -211,7 +226,8 @@ struct EncodeOptions {
 };
 
 // Why the encoder refused, in the terms of its rules; empty when it did not.
-std::string RefusalReason(const EncodeOptions& options, const std::string& body) {
+std::string RefusalReason(const EncodeOptions& options, const std::string& body,
+                          const TextTravel& travel) {
     const bool eightBit = options.eightBit;
     if (CPduCodec::EncodeAddress(options.to).empty()) {
         return "the destination must be 1 to 20 of " + std::string(kNumberCharacters);
@@ -219,34 +235,48 @@ std::string RefusalReason(const EncodeOptions& options, const std::string& body)
     if (!options.smsc.empty() && CPduCodec::EncodeServiceCentre(options.smsc).empty()) {
         return "the service centre must be 1 to 40 of " + std::string(kNumberCharacters);
     }
-    if (CPduCodec::EncodeUserData(body, eightBit).empty()) {
-        return eightBit ? "the data must be 1 to 140 octets of hexadecimal digits"
-                        : "the text must have 1 to 160 characters (it has " +
-                              std::to_string(body.size()) + ")";
+    if (CPduCodec::EncodeUserData(body, eightBit, travel.coding).empty()) {
+        if (eightBit) {
+            return "the data must be 1 to 140 octets of hexadecimal digits";
+        }
+        const bool ucs2 = travel.coding == pdu::TextCoding::kUcs2;
+        return "the text must be 1 to " + std::to_string(pdu::UnitsPerMessage(travel.coding)) +
+               (ucs2 ? " UCS2 units" : " septets") + " (it has " +
+               std::to_string(travel.size.units) + ")";
     }
     return {};
 }
 
 void RunEncode(const EncodeOptions& options) {
     const std::string body = options.eightBit ? options.hex : HostToInternal(options.text);
+    const TextTravel travel = TravelOfText(
+        body, AlphabetOfName(options.alphabet).value_or(pdu::Alphabet::kDefault), options.eightBit);
     CPduCodec codec;
     codec.eightBit = options.eightBit;
     codec.flash = options.flash;
+    codec.coding = travel.coding;
     const std::string tpdu = codec.EncodeSubmit(options.to, body);
     const std::string smscField =
         options.smsc.empty() ? std::string() : CPduCodec::EncodeServiceCentre(options.smsc);
     if (tpdu.empty() || (!options.smsc.empty() && smscField.empty())) {
-        std::cerr << "revovu: cannot encode: " << RefusalReason(options, body) << "\n";
+        std::cerr << "revovu: cannot encode: " << RefusalReason(options, body, travel) << "\n";
         ExitWith(1);
         return;
     }
     const size_t length = tpdu.size() / 2;  // AT+CMGS counts the TPDU without the SMSC field
+    if (const auto warning = BlankWarning(travel, "--alphabet auto sends them")) {
+        std::cerr << "revovu: warning: " << *warning << "\n";
+    }
     if (options.json) {
-        PrintJson({{"pdu", smscField + tpdu}, {"length", length}});
+        PrintJson({{"pdu", smscField + tpdu},
+                   {"length", length},
+                   {"coding", CodingName(travel)},
+                   {"units", travel.size.units}});
         return;
     }
     std::cout << "pdu:    " << smscField << tpdu << "\n"
-              << "length: " << length << " (AT+CMGS=" << length << ")\n";
+              << "length: " << length << " (AT+CMGS=" << length << ")\n"
+              << "travel: " << DescribeTravel(travel) << "\n";
 }
 
 void Setup(CLI::App& app) {
@@ -266,12 +296,18 @@ void Setup(CLI::App& app) {
     auto* encodeCommand = pdu->add_subcommand("encode", "Encode an SMS-SUBMIT PDU");
     encodeCommand->add_option("--to", encode.to, "Destination number")->required();
     auto* body = encodeCommand->add_option_group("body", "What the message carries");
-    body->add_option("--text", encode.text, "Message text (7-bit default alphabet)");
+    body->add_option("--text", encode.text, "Message text (UTF-8)");
     auto* hex =
         body->add_option("--hex", encode.hex,
                          "8-bit data as hexadecimal digits, beginning with its user data header");
     body->require_option(1);
     encodeCommand->add_flag("--flash", encode.flash, "Send the text as a class 0 message");
+    encodeCommand
+        ->add_option("--alphabet", encode.alphabet,
+                     "default (the fixed table), extended (with the extension table) or auto "
+                     "(UCS2 where needed)")
+        ->check(CLI::IsMember(AlphabetNames()))
+        ->capture_default_str();
     encodeCommand->add_option("--smsc", encode.smsc, "Put this SMSC field in front");
     encodeCommand->add_flag("--json", encode.json, "Print one JSON object");
     encodeCommand->callback([hex] {

@@ -14,6 +14,7 @@
 
 #include "cmd_device_session.h"
 #include "command.h"
+#include "daemon_client.h"
 #include "device/at_parse.h"
 #include "device/port.h"
 #include "platform/host_text.h"
@@ -344,7 +345,26 @@ json PortJson(const std::string& name, const std::unique_ptr<CPort>& port) {
         {"com_log", InternalToHost(port->GetComLogFile())}};
 }
 
+// The ports in the daemon's port list: the daemon holds their lines.
+void ListThroughDaemon(DaemonClient& daemon, bool asJson) {
+    json ports = json::array();
+    for (const std::string& name : daemon.Names("DeviceGetPorts")) {
+        ports.push_back({{"port", name}, {"in_daemon", true}});
+    }
+    if (asJson) {
+        std::cout << ports.dump() << "\n";
+        return;
+    }
+    for (const json& p : ports) {
+        std::cout << p["port"].get<std::string>() << "  (in the daemon's port list)\n";
+    }
+}
+
 void List(bool asJson) {
+    if (std::unique_ptr<DaemonClient> daemon = DaemonClient::Find(asJson)) {
+        ListThroughDaemon(*daemon, asJson);
+        return;
+    }
     RequireRegistry();
     json ports = json::array();
     for (const std::string& name : CPort::ConfiguredPortNames()) {

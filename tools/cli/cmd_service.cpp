@@ -7,17 +7,21 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "daemon_client.h"
 #include "device/at_parse.h"
 #include "device/port.h"
 #include "platform/host_text.h"
+#include "platform/name_list.h"
 #include "platform/registry.h"
 #include "platform/string_table.h"
 #include "platform/utf8.h"
+#include "services/service_alphabet.h"
 #include "services/service_key.h"
 #include "services/service_list.h"
 
@@ -115,6 +119,8 @@ struct ProfileOptions {
     CLI::Option* resendOption = nullptr;
     int64_t defaultOptions = 0;
     CLI::Option* defaultOptionsOption = nullptr;
+    std::string alphabet;
+    CLI::Option* alphabetOption = nullptr;
 
     void AddTo(CLI::App* command) {
         for (size_t i = 0; i < std::size(kTextFields); ++i) {
@@ -133,6 +139,12 @@ struct ProfileOptions {
             "8 hexadecimal data)");
         defaultOptionsOption->check(
             CLI::Range(int64_t{0}, int64_t{std::numeric_limits<int32_t>::max()}));
+        alphabetOption = command->add_option(
+            "--alphabet", alphabet,
+            "How the text travels: default (the fixed 7-bit table; other characters become "
+            "blanks), extended (7-bit with the extension table: [ ] { } ~ ^ \\ | and the euro "
+            "sign take two), auto (as extended, UCS2 for a text that needs other characters)");
+        alphabetOption->check(CLI::IsMember(AlphabetNames()));
     }
 
     void ApplyTo(CService& profile) const {
@@ -151,6 +163,9 @@ struct ProfileOptions {
         }
         if (defaultOptionsOption->count() > 0) {
             profile.defaultOptions = static_cast<int32_t>(defaultOptions);
+        }
+        if (alphabetOption->count() > 0) {
+            profile.alphabet = AlphabetOfName(alphabet).value_or(profile.alphabet);
         }
     }
 
@@ -245,6 +260,7 @@ json ProfileJson(const CService& p, bool isDefault) {
             {"add_before_message", p.addBeforeMessage},
             {"use_notification_string", p.useNotificationString},
             {"default_options", p.defaultOptions},
+            {"alphabet", AlphabetName(p.alphabet)},
             {"properties", p.PropertiesText()},
             {"default", isDefault}};
 }
@@ -273,7 +289,31 @@ void PrintTable(const std::vector<std::array<std::string, 4>>& rows) {
     }
 }
 
+// The services the daemon's component holds, with the port and service centre its properties
+// name ("SMS|country;prefix|port|SMSC|splitting bits").
+void ListThroughDaemon(DaemonClient& daemon, bool asJson) {
+    json services = json::array();
+    std::vector<std::array<std::string, 4>> rows{
+        {LoadString(kNameColumn), LoadString(kPortColumn), LoadString(kSmscColumn), ""}};
+    for (const std::string& name : daemon.Names("ServiceGetNames")) {
+        const std::vector<std::string> props = SplitNameList(daemon.ServiceProps(name) + "|");
+        const std::string port = props.size() > 2 ? props[2] : "";
+        const std::string smsc = props.size() > 3 ? props[3] : "";
+        services.push_back({{"name", name}, {"port", port}, {"smsc", smsc}});
+        rows.push_back({HostToInternal(name), HostToInternal(port), HostToInternal(smsc), ""});
+    }
+    if (asJson) {
+        PrintJson({{"services", services}});
+        return;
+    }
+    PrintTable(rows);
+}
+
 void List(bool asJson) {
+    if (std::unique_ptr<DaemonClient> daemon = DaemonClient::Find(asJson)) {
+        ListThroughDaemon(*daemon, asJson);
+        return;
+    }
     const CServiceList list = LoadedServices();
     const std::vector<CService> profiles = list.profiles();
     if (asJson) {
@@ -319,6 +359,7 @@ void Show(const std::string& hostName, bool asJson) {
         {"Add before message", InternalToHost(p.addBeforeMessage)},
         {"Notifications only", yesNo(p.useNotificationString)},
         {"Default options", std::to_string(p.defaultOptions)},
+        {"Alphabet", std::string(AlphabetName(p.alphabet))},
         {"Properties", InternalToHost(p.PropertiesText())},
         {"Default service", yesNo(name == list.defaultName())},
     };
@@ -333,6 +374,8 @@ void Add(const std::string& hostName, const ProfileOptions& options) {
     CService profile;
     profile.name = CheckedName(hostName);
     profile.port = FirstConfiguredPort();
+    // A new profile lets every text travel; the fixed table stays for the profiles before it.
+    profile.alphabet = pdu::Alphabet::kAuto;
     options.ApplyTo(profile);
     if (profile.port.empty()) {
         Refuse(Shown(kNoPortText));
@@ -342,6 +385,11 @@ void Add(const std::string& hostName, const ProfileOptions& options) {
     }
     if (!list.Add(profile)) {
         RefuseStoreFailure();
+    }
+    if (options.alphabetOption->count() == 0) {
+        std::cerr << "revovu: service \"" << hostName
+                  << "\" uses alphabet auto: 7-bit with the extension table, UCS2 for a text "
+                     "that needs other characters (--alphabet default keeps the fixed table)\n";
     }
 }
 

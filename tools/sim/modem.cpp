@@ -108,6 +108,21 @@ void Modem::Restart() {
         pinState_ = LockedPinState();
     }
     mode_ = InputMode::Command;
+    AnnounceRestart();
+}
+
+// Each start-up line comes framed as an indication, unasked.
+void Modem::AnnounceRestart() {
+    std::string_view rest = options_.restartAnnouncement;
+    while (!rest.empty()) {
+        const size_t end = rest.find('|');
+        if (end != 0) {
+            Response push(format_);
+            push.Line(std::string(rest.substr(0, end)));
+            output_.Push(push.InfoText());
+        }
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
 }
 
 void Modem::Replugged() {

@@ -27,7 +27,8 @@ class Modem {
     // True once the configured number of command lines has been answered.
     bool HangupDue() const;
     // A power cycle: the settings (the message format among them) go back to their defaults
-    // and a SIM with a PIN locks again; the stores keep their messages.
+    // and a SIM with a PIN locks again; the stores keep their messages. The configured
+    // start-up lines follow.
     void Restart();
     // Plugged in again after the configured hang-up: restarted, and the hang-up is done.
     void Replugged();
@@ -67,6 +68,7 @@ class Modem {
     void FinishSubmit(bool cancelled);
     void SendPushed(std::string bytes);
     void ResetSettings();
+    void AnnounceRestart();
     PinState LockedPinState() const;
 
     // General and identification (modem_general.cpp).

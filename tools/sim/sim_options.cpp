@@ -81,6 +81,9 @@ void AddFaultOptions(CLI::App& app, SimOptions& o) {
                    "after the hang-up, wait N ms, then serve on a new pty at the same link as a "
                    "restarted device, instead of ending")
         ->check(CLI::Range(1, 600000));
+    app.add_option("--restart-announce", o.restartAnnouncement,
+                   "lines the device prints by itself after a restart (a \"restart\" request or "
+                   "a replug), separated by '|', e.g. \"RDY|+CFUN: 1|+CPIN: READY|SMS Ready\"");
     app.add_flag("--no-text-mode", o.noTextMode, "AT+CMGF=1 is rejected");
     app.add_flag("--pin-unquoted", o.pinUnquoted, "AT+CPIN takes the PIN only without quotes");
     app.add_flag("--no-smsc-in-pdu", o.noSmscInPdu,

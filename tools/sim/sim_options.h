@@ -46,8 +46,9 @@ struct SimOptions {
     int failSubmits = 0;
     int failCode = 500;
     bool noPrompt = false;
-    int hangupAfter = 0;    // 0: never
-    int replugAfterMs = 0;  // after the hang-up; 0: the sim ends instead
+    int hangupAfter = 0;              // 0: never
+    int replugAfterMs = 0;            // after the hang-up; 0: the sim ends instead
+    std::string restartAnnouncement;  // lines separated by '|', pushed after every restart
     bool noTextMode = false;
     bool pinUnquoted = false;
     bool noSmscInPdu = false;

@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,7 @@ struct Profile {
     std::string smsc;
     std::string addBefore;
     uint32_t defaultOptions = 0;
+    std::optional<uint32_t> alphabet;  // none: a profile stored before there was a choice
 };
 
 inline Steps Join(std::initializer_list<Steps> pieces) {
@@ -171,6 +173,9 @@ class CHostOnSim : public ::testing::Test {
         key->WriteString("Add Before Message", p.addBefore);
         key->WriteNumber("Use Notification String", 0);
         key->WriteNumber("Default Options", p.defaultOptions);
+        if (p.alphabet) {
+            key->WriteNumber("Alphabet", *p.alphabet);
+        }
         std::string names;
         root->ReadString("Services", names, reg::kListBuffer);
         root->WriteString("Services", names + p.name + "|");

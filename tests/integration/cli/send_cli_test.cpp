@@ -54,6 +54,47 @@ TEST_F(SendCommand, RefusedMessageExitsOneWithTheDeviceError) {
     EXPECT_THAT(human.out, ::testing::HasSubstr("failed: device error 38"));
 }
 
+// Before sending, the command says how the text travels; a service of the fixed table warns
+// of the characters it turns into blanks. New services use the automatic alphabet.
+TEST_F(SendCommand, SaysHowTheTextTravels) {
+    ConfiguredSim();
+    struct Case {
+        const char* name;
+        const char* alphabet;  // nullptr: as the service was added
+        std::string text;
+        const char* travel;
+        const char* warning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"extension_characters", nullptr, "Gr\u00FC\u00DFe \u20AC [x]",
+         "1 part, 7-bit with 3 extension characters", nullptr},
+        {"cyrillic_goes_as_ucs2", nullptr, "\u041F\u0440\u0438\u0432\u0435\u0442",
+         "1 part, UCS2, 70 per part", nullptr},
+        {"ucs2_parts_of_70", nullptr, "\u0416" + std::string(140, 'a'),
+         "3 parts, UCS2, 70 per part", nullptr},
+        {"fixed_table_warns", "default", "Gr\u00FC\u00DFe \u20AC [x]", "1 part, 7-bit",
+         "3 characters have no place in the alphabet and go out as blanks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.alphabet != nullptr) {
+            ASSERT_EQ(Run({"service", "edit", "Sms", "--alphabet", c.alphabet}).exitCode, 0);
+        }
+        CliRun run = Run({"send", "--to", "+4917012345", c.text});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_THAT(run.err, ::testing::HasSubstr("revovu: " + std::string(c.travel) + "\n"));
+        if (c.warning != nullptr) {
+            EXPECT_THAT(run.err, ::testing::HasSubstr(c.warning));
+        } else {
+            EXPECT_THAT(run.err, ::testing::Not(::testing::HasSubstr("warning")));
+        }
+    }
+    CliRun scripted = Run({"send", "--to", "+4917012345", "--json", "plain"});
+    ASSERT_EQ(scripted.exitCode, 0) << scripted.err;
+    EXPECT_EQ(scripted.JsonLines().at(0)["coding"], "7bit");
+    EXPECT_EQ(scripted.err, "");
+}
+
 TEST_F(SendCommand, TextComesFromStdinWithoutItsLastLineBreak) {
     SimProcess& sim = ConfiguredSim();
     CliRun run = Run({"send", "--to", "+4917012345"}, "line one\nline two\n");

@@ -61,6 +61,15 @@ const std::vector<Fault>& Faults() {
              rig.sim().Control({{"restart", true}});
          },
          Nothing},
+        // The SIM stays unlocked: only the device's own start-up lines tell of the restart.
+        {"announced reset",
+         {"--restart-announce", "RDY|+CPIN: READY|SMS Ready"},
+         false,
+         "",
+         [](FaultRig& rig) {
+             rig.sim().Control({{"restart", true}});
+         },
+         Nothing},
         {"bad PIN",
          {"--pin", "4321"},
          false,

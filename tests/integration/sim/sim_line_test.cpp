@@ -90,6 +90,18 @@ TEST(SimLine, ARestartForgetsTheTextModeAndThePin) {
     EXPECT_EQ(line.Transact("AT+CPIN=4321\r"), kOk);
 }
 
+// A device that announces its start prints each configured line unasked, framed as an
+// indication, in the order given; an empty item prints nothing.
+TEST(SimLine, ARestartPrintsTheConfiguredAnnouncementUnasked) {
+    SimProcess sim({"--echo", "0", "--restart-announce", "RDY||+CPIN: READY|SMS Ready"});
+    RawLine line(sim.port());
+    EXPECT_EQ(line.Transact("AT\r"), kOk);
+    EXPECT_EQ(line.ReadFor(milliseconds(200)), "") << "announced before any restart";
+    EXPECT_EQ(sim.Control({{"restart", true}}), nlohmann::json({{"ok", true}}));
+    const std::string announcement = "\r\nRDY\r\n\r\n+CPIN: READY\r\n\r\nSMS Ready\r\n";
+    EXPECT_EQ(line.ReadUntil("SMS Ready\r\n", seconds(3)), announcement);
+}
+
 TEST(SimLine, UnplugHangsUpAndReplugServesAgain) {
     SimProcess sim({"--echo", "0"});
     {

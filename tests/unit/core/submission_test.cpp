@@ -159,6 +159,59 @@ TEST_F(EntryFromRecordTest, ATextNeedingMorePartsThanTheMostIsTooLong) {
     }
 }
 
+std::string Repeated(std::string_view piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+// The length checks count what the service's alphabet makes of the text: characters of the
+// fixed table, septets with the extension table, UTF-16 units of UCS2; never bytes.
+TEST_F(EntryFromRecordTest, LengthsCountUnitsOfTheServicesAlphabet) {
+    auto add = [&](const char* name, pdu::Alphabet alphabet, bool splitting) {
+        CService service;
+        service.name = name;
+        service.alphabet = alphabet;
+        service.splitting = splitting;
+        ASSERT_TRUE(services_.Add(service));
+    };
+    add("Fixed", pdu::Alphabet::kDefault, false);
+    add("Auto", pdu::Alphabet::kAuto, false);
+    add("AutoSplit", pdu::Alphabet::kAuto, true);
+    const std::string e = "\u00E9", zhe = "\u0416", euro = "\u20AC", emoji = "\U0001F600";
+    struct Case {
+        const char* service;
+        std::string text;
+        uint32_t maxParts;
+        int32_t status;
+    } cases[] = {
+        {"Fixed", Repeated(e, 160), kDefaultMaxParts, 0},
+        {"Fixed", Repeated(e, 161), kDefaultMaxParts, REVOVU_TEXT_TOO_LONG},
+        {"Fixed", Repeated(euro, 160), kDefaultMaxParts, 0},  // a blank each
+        {"Auto", Repeated(euro, 80), kDefaultMaxParts, 0},
+        {"Auto", Repeated(euro, 80) + "x", kDefaultMaxParts, REVOVU_TEXT_TOO_LONG},
+        {"Auto", Repeated(zhe, 70), kDefaultMaxParts, 0},
+        {"Auto", Repeated(zhe, 71), kDefaultMaxParts, REVOVU_TEXT_TOO_LONG},
+        {"Auto", Repeated(zhe, 68) + emoji, kDefaultMaxParts, 0},
+        {"Auto", Repeated(zhe, 69) + emoji, kDefaultMaxParts, REVOVU_TEXT_TOO_LONG},
+        {"AutoSplit", Repeated(zhe, 3 * 70), 3, 0},
+        {"AutoSplit", Repeated(zhe, 3 * 70 + 1), 3, REVOVU_TEXT_TOO_LONG},
+        {"AutoSplit", Repeated(euro, 3 * 80), 3, 0},
+        {"AutoSplit", Repeated(euro, 3 * 80 + 1), 3, REVOVU_TEXT_TOO_LONG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.service) + " " + std::to_string(c.text.size()) + " bytes");
+        maxParts_ = c.maxParts;
+        const SubmittedEntry result = Submit(std::string(c.service) + "|+49|||0|" + c.text);
+        EXPECT_EQ(result.status, c.status);
+    }
+    maxParts_ = kDefaultMaxParts;
+    EXPECT_EQ(Submit("AutoSplit|+49|||0|x").entry.alphabet, pdu::Alphabet::kAuto);
+    EXPECT_EQ(Submit("Plain|+49|||0|x").entry.alphabet, pdu::Alphabet::kDefault);
+}
+
 // Numbers as a person types them: the destination and the service's centre lose their blanks,
 // dashes, dots and brackets; a destination that is still no number is refused.
 TEST_F(EntryFromRecordTest, TypedNumbersLoseTheirSeparators) {

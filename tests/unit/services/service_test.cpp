@@ -1,4 +1,4 @@
-// One profile in the registry: the fourteen values, the type requirement, what a load does
+// One profile in the registry: the fifteen values, the type requirement, what a load does
 // with missing, over-long and hostile values, and the properties text.
 #include <gtest/gtest.h>
 
@@ -28,10 +28,11 @@ CService Office() {
     s.addBeforeMessage = "From the office: ";
     s.useNotificationString = true;
     s.defaultOptions = 6;
+    s.alphabet = pdu::Alphabet::kExtended;
     return s;
 }
 
-TEST_F(ServiceProfile, SaveWritesFourteenTypedValuesThatLoadBack) {
+TEST_F(ServiceProfile, SaveWritesFifteenTypedValuesThatLoadBack) {
     const CService office = Office();
     ASSERT_TRUE(office.Save());
     auto key = reg::Key::Open(reg::Root::LocalMachine, ServiceKeyPath("Office"));
@@ -43,9 +44,9 @@ TEST_F(ServiceProfile, SaveWritesFourteenTypedValuesThatLoadBack) {
         EXPECT_EQ(value->type, reg::kTypeString) << name;
         EXPECT_EQ(value->data.back(), '\0') << name;
     }
-    const char* numbers[] = {"Component Type",          "Splitting",      "Optimize Splitting",
-                             "Enumerate Splitting",     "NBS Splitting",  "Resend Attempts",
-                             "Use Notification String", "Default Options"};
+    const char* numbers[] = {"Component Type",          "Splitting",       "Optimize Splitting",
+                             "Enumerate Splitting",     "NBS Splitting",   "Resend Attempts",
+                             "Use Notification String", "Default Options", "Alphabet"};
     for (const char* name : numbers) {
         auto value = key->ReadValue(name);
         ASSERT_TRUE(value) << name;
@@ -110,6 +111,33 @@ TEST_F(ServiceProfile, MissingAndOverlongValuesLeaveTheDefaults) {
     EXPECT_EQ(bare, expected);
 }
 
+// Profiles stored before there was a choice have no "Alphabet": they keep the fixed table, as
+// does a number that names no alphabet.
+TEST_F(ServiceProfile, AlphabetValueAsStored) {
+    struct Case {
+        const char* subkey;
+        std::optional<uint32_t> stored;
+        pdu::Alphabet alphabet;
+    };
+    const Case cases[] = {
+        {"Absent", std::nullopt, pdu::Alphabet::kDefault},
+        {"Zero", 0, pdu::Alphabet::kDefault},
+        {"One", 1, pdu::Alphabet::kExtended},
+        {"Two", 2, pdu::Alphabet::kAuto},
+        {"Three", 3, pdu::Alphabet::kDefault},
+        {"Huge", 0xFFFFFFFF, pdu::Alphabet::kDefault},
+    };
+    for (const Case& c : cases) {
+        reg::Key key = WriteProfileKey(c.subkey, 1);
+        if (c.stored) {
+            key.WriteNumber("Alphabet", *c.stored);
+        }
+        CService profile;
+        ASSERT_TRUE(profile.Load(c.subkey, true)) << c.subkey;
+        EXPECT_EQ(profile.alphabet, c.alphabet) << c.subkey;
+    }
+}
+
 TEST_F(ServiceProfile, NameValueRenamesTheProfileUnlessItCouldReachAnotherKey) {
     struct Case {
         const char* subkey;
@@ -172,6 +200,7 @@ TEST(ServiceProperties, TextLayoutAndTheSplittingSum) {
         {"what the text leaves out", with([](CService& s) {
              s.smsc = "+4917", s.nbsSplitting = true, s.resendAttempts = 5;
              s.addBeforeMessage = "x", s.useNotificationString = true, s.defaultOptions = 2;
+             s.alphabet = pdu::Alphabet::kAuto;
          }),
          "SMS|;||+4917|0"},
         {"all three",

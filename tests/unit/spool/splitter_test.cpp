@@ -5,6 +5,8 @@
 
 #include <random>
 
+#include "platform/utf8.h"
+
 namespace revovu {
 namespace {
 
@@ -114,6 +116,186 @@ std::vector<SplitCase> Cases() {
     cases.push_back(
         {"trailing_line_break_makes_no_empty_part", trailing, {trailing.text.substr(0, 160)}});
     return cases;
+}
+
+std::string Repeated(std::string_view piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+COutboxEntry Entry(std::string text, pdu::Alphabet alphabet) {
+    COutboxEntry entry = Entry(std::move(text));
+    entry.alphabet = alphabet;
+    return entry;
+}
+
+// Lengths in units of the coding the text goes out in: characters of the fixed table, septets
+// of the extension table, UTF-16 units of UCS2.
+std::vector<SplitCase> UnitCases() {
+    using pdu::Alphabet;
+    const std::string a = "\u00E4";    // a with diaeresis: two bytes, one septet
+    const std::string zhe = "\u0416";  // Cyrillic Zhe: only in UCS2
+    const std::string emoji = "\U0001F600";
+    std::vector<SplitCase> cases;
+
+    cases.push_back({"fixed_table_counts_characters_not_bytes",
+                     Entry(Repeated(a, 161), Alphabet::kDefault),
+                     {Repeated(a, 160), a}});
+    COutboxEntry looksBack = Entry(Repeated(a, 150) + " " + Letters(49), Alphabet::kDefault);
+    looksBack.optimizeSplitting = 1;
+    cases.push_back({"optimize_looks_back_ten_characters_not_bytes",
+                     looksBack,
+                     {Repeated(a, 150), Letters(49)}});
+
+    cases.push_back({"extension_character_fits_the_last_two_septets",
+                     Entry(Letters(158) + "[", Alphabet::kExtended),
+                     {Letters(158) + "["}});
+    cases.push_back({"extension_character_never_split_at_the_cut",
+                     Entry(Letters(159) + "\u20ACb", Alphabet::kExtended),
+                     {Letters(159), "\u20ACb"}});
+    cases.push_back({"extension_characters_count_twice",
+                     Entry(Repeated("{}", 41), Alphabet::kAuto),
+                     {Repeated("{}", 40), "{}"}});
+    cases.push_back({"fixed_table_counts_an_extension_character_once",
+                     Entry(Repeated("{}", 41), Alphabet::kDefault),
+                     {Repeated("{}", 41)}});
+
+    cases.push_back({"ucs2_room_is_seventy",
+                     Entry(Repeated(zhe, 71), Alphabet::kAuto),
+                     {Repeated(zhe, 70), zhe}});
+    cases.push_back(
+        {"ucs2_seventy_fit", Entry(Repeated(zhe, 70), Alphabet::kAuto), {Repeated(zhe, 70)}});
+    cases.push_back({"emoji_never_split_at_the_ucs2_cut",
+                     Entry(Repeated(zhe, 69) + emoji + "x", Alphabet::kAuto),
+                     {Repeated(zhe, 69), emoji + "x"}});
+    cases.push_back({"emoji_takes_the_last_two_units",
+                     Entry(Repeated(zhe, 68) + emoji, Alphabet::kAuto),
+                     {Repeated(zhe, 68) + emoji}});
+    COutboxEntry numbered = Entry(Repeated(zhe, 100), Alphabet::kAuto);
+    numbered.enumerateSplitting = 1;
+    cases.push_back(
+        {"numbering_in_ucs2", numbered, {"1/2 " + Repeated(zhe, 66), "2/2 " + Repeated(zhe, 34)}});
+    COutboxEntry optimizedUcs2 =
+        Entry(Repeated(zhe, 60) + " " + Repeated(zhe, 20), Alphabet::kAuto);
+    optimizedUcs2.optimizeSplitting = 1;
+    cases.push_back({"optimize_in_ucs2_cuts_at_the_space",
+                     optimizedUcs2,
+                     {Repeated(zhe, 60), Repeated(zhe, 20)}});
+    cases.push_back({"extended_alphabet_blanks_but_never_turns_ucs2",
+                     Entry(Repeated(zhe, 71), Alphabet::kExtended),
+                     {Repeated(zhe, 71)}});
+
+    COutboxEntry greeting = Entry(Letters(160), Alphabet::kDefault);
+    greeting.addBefore = "Gr\u00FC\u00DFe: ";  // seven characters, nine bytes
+    cases.push_back(
+        {"add_before_takes_its_characters",
+         greeting,
+         {greeting.addBefore + Letters(153), greeting.addBefore + Letters(160).substr(153)}});
+    COutboxEntry cyrillicBefore = Entry(Letters(100), Alphabet::kAuto);
+    cyrillicBefore.addBefore = "\u041A\u043E\u0434: ";  // Cyrillic: the parts go in UCS2
+    cases.push_back({"add_before_outside_the_alphabet_makes_the_parts_ucs2",
+                     cyrillicBefore,
+                     {cyrillicBefore.addBefore + Letters(65),
+                      cyrillicBefore.addBefore + Letters(100).substr(65)}});
+    COutboxEntry unsentBefore = cyrillicBefore;
+    unsentBefore.useNotificationString = 1;  // and no notification asked for
+    cases.push_back(
+        {"add_before_that_is_not_sent_chooses_no_coding", unsentBefore, {Letters(100)}});
+
+    COutboxEntry hex = Entry(std::string(282, 'A'), Alphabet::kAuto);
+    hex.options = kOptionHex;
+    cases.push_back({"eight_bit_data_keeps_its_280_digits", hex, {std::string(280, 'A'), "AA"}});
+    return cases;
+}
+
+TEST(SplitEntry, UnitsOfTheCoding) {
+    for (const SplitCase& c : UnitCases()) {
+        std::vector<std::string> parts{"stale"};
+        EXPECT_EQ(SplitEntry(parts, c.entry), static_cast<int32_t>(c.parts.size())) << c.name;
+        EXPECT_EQ(parts, c.parts) << c.name;
+    }
+}
+
+TEST(PartCoding, FollowsTheAlphabetOfWhatIsSent) {
+    using pdu::Alphabet;
+    using pdu::TextCoding;
+    struct Case {
+        const char* name;
+        COutboxEntry entry;
+        TextCoding coding;
+    };
+    COutboxEntry socket = Entry("\u041F\u0440\u0438\u0432\u0435\u0442", Alphabet::kAuto);
+    socket.nbsSplitting = 1;
+    COutboxEntry hex = Entry("48656C6C6F", Alphabet::kAuto);
+    hex.options = kOptionHex;
+    const Case cases[] = {
+        {"fixed_table", Entry("Gr\u00FC\u00DFe \u20AC [x]", Alphabet::kDefault),
+         TextCoding::kDefault7Bit},
+        {"extended", Entry("\u041F\u0440\u0438\u0432\u0435\u0442", Alphabet::kExtended),
+         TextCoding::kExtended7Bit},
+        {"auto_7bit", Entry("Gr\u00FC\u00DFe \u20AC [x]", Alphabet::kAuto),
+         TextCoding::kExtended7Bit},
+        {"auto_ucs2", Entry("\u041F\u0440\u0438\u0432\u0435\u0442", Alphabet::kAuto),
+         TextCoding::kUcs2},
+        {"socket_segments_keep_the_fixed_table", socket, TextCoding::kDefault7Bit},
+        {"eight_bit_data", hex, TextCoding::kDefault7Bit},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PartCoding(c.entry), c.coding) << c.name;
+    }
+}
+
+// The room left after the number or the add-before text may be narrower than the next
+// character: no part can carry it.
+TEST(SplitEntry, ACharacterWiderThanTheRoomLeftGivesNoParts) {
+    COutboxEntry entry = Entry("\U0001F600\U0001F600", pdu::Alphabet::kAuto);
+    entry.addBefore = Repeated("\u0416", 69);
+    std::vector<std::string> parts{"stale"};
+    EXPECT_EQ(SplitEntry(parts, entry), kNoParts);
+    EXPECT_TRUE(parts.empty());
+}
+
+// Random texts of characters of every width under every alphabet and option: every part is
+// whole UTF-8 within one message of its coding, and without trimming the parts give the text
+// back.
+TEST(SplitEntry, RandomUnicodeTextsAreCutBetweenCharactersWithinTheRoom) {
+    std::mt19937 random(20250613);
+    const std::string pieces[] = {"a", " ", "\n", "\u00E4", "\u20AC", "[", "\u0416", "\U0001F600"};
+    const pdu::Alphabet alphabets[] = {pdu::Alphabet::kDefault, pdu::Alphabet::kExtended,
+                                       pdu::Alphabet::kAuto};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (size_t n = random() % 400; n > 0; --n) {
+            text += pieces[random() % std::size(pieces)];
+        }
+        COutboxEntry entry = Entry(text, alphabets[random() % 3]);
+        entry.addBefore = Repeated(pieces[random() % std::size(pieces)], random() % 20);
+        entry.optimizeSplitting = random() % 2;
+        entry.enumerateSplitting = random() % 2;
+        const pdu::TextCoding coding = PartCoding(entry);
+        std::vector<std::string> parts;
+        const int32_t count = SplitEntry(parts, entry);
+        if (count == kNoParts) {
+            continue;
+        }
+        std::string joined;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            ASSERT_TRUE(IsValidUtf8(parts[i])) << "round " << round;
+            EXPECT_LE(UnitsOfText(parts[i], coding), pdu::UnitsPerMessage(coding))
+                << "round " << round << ": " << parts[i];
+            std::string_view body = std::string_view(parts[i]).substr(entry.addBefore.size());
+            if (entry.enumerateSplitting && parts.size() > 1) {
+                body.remove_prefix(body.find(' ') + 1);
+            }
+            joined += body;
+        }
+        if (!entry.optimizeSplitting) {
+            EXPECT_EQ(joined, text) << "round " << round;
+        }
+    }
 }
 
 TEST(SplitEntry, Cases) {

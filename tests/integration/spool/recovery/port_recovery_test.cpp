@@ -152,5 +152,62 @@ TEST_F(PortRecovery, AfterARestartWithoutAPinTheNextEntriesGoOutInTextMode) {
     RestartAndSendAgain(sim);
 }
 
+// A device that keeps its SIM unlocked through a restart but prints "RDY": nothing it answers
+// afterwards would show the restart, yet it has forgotten text mode and the port's init line.
+// Both are set again before the next entries go out, and none of them fails.
+TEST_F(PortRecovery, AfterAnAnnouncedRestartTheSettingsAreAppliedAgainBeforeTheNextEntries) {
+    const std::string init = "AT+CSMP=17,167,0,0";
+    sims_.push_back(
+        std::make_unique<SimProcess>(std::vector<std::string>{"--restart-announce", "RDY"}));
+    SimProcess& sim = *sims_.back();
+    ASSERT_EQ(ports().AddPort(sim.port(), true, false, false), 1);
+    ASSERT_TRUE(ports().SetInitText(sim.port(), init));
+    ASSERT_EQ(ports().Reinitialize(sim.port(), true), 1);
+    Queue(sim, 1);
+    ASSERT_TRUE(spooler_.WaitForSent(1));
+    const size_t initsBefore = CountOf(sim.Commands(), init);
+    const size_t textModesBefore = CountOf(sim.Commands(), "AT+CMGF=1");
+
+    ASSERT_EQ(sim.Control({{"restart", true}}).value("ok", false), true);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (CountOf(sim.Commands(), init) == initsBefore &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(CountOf(sim.Commands(), init), initsBefore + 1) << "the restart went unseen";
+    EXPECT_TRUE(WaitForState(sim, kPortFailed, false));
+    EXPECT_EQ(CountOf(sim.Commands(), "AT+CMGF=1"), textModesBefore + 1);
+
+    Queue(sim, 3);
+    ASSERT_TRUE(spooler_.WaitForSent(4, 20s));
+    EXPECT_EQ(SentCount(), 4u);
+    EXPECT_EQ(AcceptedTextSubmits(sim), 4u);
+    EXPECT_NE(ComLog().find("Reconnect(" + sim.port() + "): Try 1\n"), std::string::npos);
+}
+
+// The device is not there when the port is added (its link is missing): the port is kept
+// failed, its entries wait, and once a device appears at the link the tries bring it up.
+TEST_F(PortRecovery, APortWhoseDeviceWasAbsentWhenAddedComesUpOncePluggedIn) {
+    sims_.push_back(std::make_unique<SimProcess>());
+    SimProcess& sim = *sims_.back();
+    sim.Unplug();
+    ASSERT_EQ(ports().AddPort(sim.port(), true, false, false), 1);
+    EXPECT_TRUE(WaitForState(sim, kPortFailed, true));
+
+    Queue(sim, 3);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(spooler_.Sent().empty()) << "entries failed instead of waiting for their port";
+
+    sim.Replug();
+    ASSERT_TRUE(spooler_.WaitForSent(3, 20s));
+    EXPECT_EQ(SentCount(), 3u);
+    EXPECT_EQ(AcceptedTextSubmits(sim), 3u);
+    const std::string log = ComLog();
+    const std::string name = "(" + sim.port() + "): ";
+    EXPECT_NE(log.find("Reconnect" + name + "Try 2\n"), std::string::npos);
+    const size_t lastTry = log.rfind("Reconnect" + name + "Try ");
+    EXPECT_NE(log.find("Connect" + name + "Succeeded!", lastTry), std::string::npos);
+}
+
 }  // namespace
 }  // namespace revovu::test

@@ -3,6 +3,10 @@
 //   registry_peer set KEY NAME TEXT          writes a string
 //   registry_peer get KEY NAME               prints a string
 //   registry_peer protect TEXT               prints ProtectData(TEXT)
+//   registry_peer write-on KEY               writes KillWriteText(i) as "Value i" into the
+//                                            subkey "Group i%5" of KEY and then i as "Last"
+//                                            into KEY, for i = 0, 1, ... until killed; prints
+//                                            a line "i" once both writes of i have returned
 // Exit status 0 on success, 1 when an operation failed, 2 on bad usage.
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "kill_writes.h"
 #include "platform/data_protection.h"
 #include "platform/registry.h"
 
@@ -18,6 +23,9 @@ namespace {
 
 using revovu::reg::Key;
 using revovu::reg::Root;
+using revovu::test::KillWriteGroup;
+using revovu::test::KillWriteName;
+using revovu::test::KillWriteText;
 
 int Increment(const Key& key, const std::string& name, int count) {
     for (int i = 0; i < count; ++i) {
@@ -33,6 +41,19 @@ int Increment(const Key& key, const std::string& name, int count) {
         }
     }
     return 0;
+}
+
+int WriteOn(const std::string& path) {
+    for (uint32_t i = 0;; ++i) {
+        auto group = Key::Create(Root::LocalMachine, path + "\\" + KillWriteGroup(i));
+        auto key = Key::Create(Root::LocalMachine, path);
+        if (!group || !group->WriteString(KillWriteName(i), KillWriteText(i)) || !key ||
+            !key->WriteNumber("Last", i)) {
+            std::cerr << "write " << i << " failed: " << revovu::reg::StoreProblem() << "\n";
+            return 1;
+        }
+        std::cout << i << std::endl;
+    }
 }
 
 int Get(const Key& key, const std::string& name) {
@@ -52,6 +73,9 @@ int main(int argc, char** argv) {
         std::string hex = revovu::ProtectData(argv[2]);
         std::cout << hex;
         return hex.empty() ? 1 : 0;
+    }
+    if (command == "write-on" && argc == 3) {
+        return WriteOn(argv[2]);
     }
     if (argc < 4) {
         return 2;

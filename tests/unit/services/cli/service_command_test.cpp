@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "platform/timing.h"
 #include "run_program.h"
+#include "services/service_key.h"
 #include "services/service_list.h"
 #include "temp_registry.h"
 
@@ -60,7 +61,42 @@ TEST_F(ServiceCommand, AddStoresTheFieldsAsTheServiceSheetDoes) {
     expected.addBeforeMessage = "\u00C4: ";
     expected.useNotificationString = true;
     expected.defaultOptions = 6;
+    expected.alphabet = pdu::Alphabet::kAuto;  // what a new profile gets
     EXPECT_EQ(StoredProfile(kZurich), expected);
+}
+
+// A new profile lets every text travel and says so; the profiles stored before the choice
+// keep the fixed table.
+TEST_F(ServiceCommand, AlphabetOfNewEditedAndOlderProfiles) {
+    auto added = Run({"add", "Office", "--port", "COM2"});
+    ASSERT_EQ(added.exitCode, 0) << added.output;
+    EXPECT_NE(added.output.find("alphabet auto"), std::string::npos) << added.output;
+    EXPECT_EQ(StoredProfile("Office").alphabet, pdu::Alphabet::kAuto);
+
+    auto chosen = Run({"add", "Plain", "--port", "COM2", "--alphabet", "default"});
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.output;
+    EXPECT_EQ(chosen.output, "");
+    EXPECT_EQ(StoredProfile("Plain").alphabet, pdu::Alphabet::kDefault);
+
+    ASSERT_EQ(Run({"edit", "Office", "--alphabet", "extended"}).exitCode, 0);
+    EXPECT_EQ(StoredProfile("Office").alphabet, pdu::Alphabet::kExtended);
+    ASSERT_EQ(Run({"edit", "Office", "--resend", "1"}).exitCode, 0);
+    EXPECT_EQ(StoredProfile("Office").alphabet, pdu::Alphabet::kExtended) << "kept";
+
+    auto older = reg::Key::Create(reg::Root::LocalMachine, ServiceKeyPath("Older"));
+    older->WriteNumber("Component Type", 1);
+    older->WriteString("Port", "COM4");
+    auto services = reg::Key::Create(reg::Root::LocalMachine, kServicesKey);
+    services->WriteString("Services", "Office|Plain|Older|");
+
+    const auto list = nlohmann::json::parse(Run({"list", "--json"}).output);
+    ASSERT_EQ(list["services"].size(), 3u);
+    EXPECT_EQ(list["services"][0]["alphabet"], "extended");
+    EXPECT_EQ(list["services"][1]["alphabet"], "default");
+    EXPECT_EQ(list["services"][2]["alphabet"], "default");
+    const std::string shown = Run({"show", "Office"}).output;
+    EXPECT_NE(shown.find("Alphabet:" + std::string(12, ' ') + "extended\n"), std::string::npos)
+        << shown;
 }
 
 TEST_F(ServiceCommand, RefusalsLeaveTheRegistryAsItWas) {
@@ -85,6 +121,8 @@ TEST_F(ServiceCommand, RefusalsLeaveTheRegistryAsItWas) {
         {{"add", "Alerts", "--port", "COM3", "--resend", "21"}, 2, "--resend"},
         {{"add", "Alerts", "--port", "COM3", "--prefix", "+171"}, 2, "--prefix: digits only"},
         {{"add", "Alerts", "--port", "COM3", "--default-options", "-2"}, 2, "--default-options"},
+        {{"add", "Alerts", "--port", "COM3", "--alphabet", "utf8"}, 2, "--alphabet"},
+        {{"edit", "Office", "--alphabet", "2"}, 2, "--alphabet"},
         // A centre the library would not send: refused where it is typed.
         {{"add", "Alerts", "--port", "COM3", "--smsc", "+49 171 O76"}, 2, "--smsc: not a number"},
         {{"add", "Alerts", "--port", "COM3", "--smsc", "+49\"\rAT+CMGD=1,4"}, 2, "--smsc"},
