@@ -1,6 +1,7 @@
 #include "core/info_text.h"
 
 #include "platform/string_table.h"
+#include "platform/utf8.h"
 
 namespace revovu {
 
@@ -14,10 +15,15 @@ std::string FormatEntry(unsigned id, std::string_view argument) {
 
 std::string ShortenedText(std::string_view text) {
     constexpr size_t kShown = 100;
-    if (text.size() <= kShown) {
+    // The bytes of the first 100 characters: a cut never falls inside one.
+    size_t bytes = 0;
+    for (size_t shown = 0; shown < kShown && bytes < text.size(); ++shown) {
+        bytes += DecodeUtf8(text.substr(bytes)).length;
+    }
+    if (bytes == text.size()) {
         return std::string(text);
     }
-    return std::string(text.substr(0, kShown)) + " ...";
+    return std::string(text.substr(0, bytes)) + " ...";
 }
 
 std::string InfoText(unsigned id, std::string_view argument, std::string_view text) {

@@ -18,8 +18,8 @@ inline constexpr unsigned kInfoUnknownLanguage = 154;
 // The string-table entry with its "%s" replaced by the argument (taken as plain text, so a
 // '%' in a number or name cannot act as a format).
 std::string FormatEntry(unsigned id, std::string_view argument);
-// A message text as info texts show it: whole up to 100 characters, else the first 100
-// followed by " ...".
+// A message text as info texts show it: whole up to 100 characters (code points), else the
+// first 100 followed by " ...".
 std::string ShortenedText(std::string_view text);
 // FormatEntry followed by the shortened text.
 std::string InfoText(unsigned id, std::string_view argument, std::string_view text);
