@@ -160,6 +160,7 @@ StoredMessage CGsmDevice::DecodedRecord(const CPduCodec& codec) const {
     message.text = codec.text;
     message.eightBit = codec.eightBit;
     message.serviceCentre = codec.serviceCentre;
+    message.unknownLanguage = codec.unknownLanguage;
     return message;
 }
 

@@ -29,6 +29,8 @@ struct StoredMessage {
     std::string text;           // Windows-1252 text, or hexadecimal digits for 8-bit data
     int32_t eightBit = 0;       // the data coding of a PDU said 8-bit data
     std::string serviceCentre;  // from a PDU that carries one
+    // A national language table the PDU named but that is not known here (0: none).
+    int32_t unknownLanguage = 0;
 
     // 0 valid, 1 invalid, as the status of an OLE date.
     int32_t timeStampStatus() const { return timeStamp.valid() ? 0 : 1; }
