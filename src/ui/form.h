@@ -1,8 +1,9 @@
 // A form shown modally: a property sheet (tabs of pages with OK, Cancel and Apply), a wizard
-// (pages one after another with Back, Next, Finish and Cancel), a dialog (one page with OK
-// and Cancel) or a notice (one page with OK). The form carries out what its buttons do; a backend
-// shows it, passes on what the person does, and reads what to show (pages, controls, the buttons'
-// states) from it. Everything but NotifyChanged runs on the thread that shows the form.
+// (pages one after another with Back, Next, Finish and Cancel), a dialog (one page with OK and
+// Cancel) or a notice (one page with OK). The form carries out what its buttons do. A backend
+// shows it, passes on what the person does, and after each action reads again what to show
+// (pages, controls, the buttons' states); what a page's own thread changes meanwhile is
+// announced through the change listener. Everything else runs on the thread that shows it.
 #pragma once
 
 #include <cstdint>

@@ -94,7 +94,6 @@ void PortPinPage::EnablePinFields() {
     const bool query = Checked("queryPin");
     Enable("pin", query);
     Enable("savePin", query);
-    form().NotifyChanged();
 }
 
 bool PortPinPage::OnWizardNext() {

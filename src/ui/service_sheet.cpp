@@ -135,7 +135,6 @@ void ServiceSplittingPage::EnableKinds() {
     for (const char* kind : {"optimize", "enumerate", "nbs"}) {
         Enable(kind, splitting);
     }
-    form().NotifyChanged();
 }
 
 bool ServiceSplittingPage::OnApply() {

@@ -3,6 +3,7 @@
 // carries out the menu's commands; a right click while a command runs shows no second menu.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -61,7 +62,7 @@ class TrayWindow {
     CComponent& component_;
     std::shared_ptr<Toolkit> toolkit_;
     TrayIcon icon_;
-    int32_t menuEnabled_ = 1;
+    std::atomic<int32_t> menuEnabled_ = 1;
     bool busy_ = false;
     WindowHandle window_ = 0;
     std::mutex timerMutex_;
