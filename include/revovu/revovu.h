@@ -9,7 +9,10 @@
  * - Functions marked "init" first give -1 without a component object and 5 when PVSyncInit
  *   has not been called (or PVSyncExit was called since).
  * - Text goes in and out in the host's code page (UTF-8 unless configured otherwise). A null
- *   text pointer going in is an empty text.
+ *   text pointer going in is an empty text. Text going in that is not valid in that code page
+ *   (malformed UTF-8; for another code page a byte it does not define) is refused: the
+ *   function gives REVOVU_MALFORMED (2) and does nothing. Text going out that holds a
+ *   character the code page lacks has a '?' in its place.
  * - A text copied into a caller's buffer follows one rule: the size variable always receives
  *   the size needed (length + 1); when that exceeds the capacity passed in, the buffer stays
  *   untouched and REVOVU_BUFFER_TOO_SMALL (6) is returned. A null size pointer gives -1.
@@ -38,7 +41,8 @@ enum {
     REVOVU_OK = 0,
     REVOVU_FAILED = -1,          /* no component, or the operation failed */
     REVOVU_MISSING_POINTER = 1,  /* a required pointer argument is missing */
-    REVOVU_MALFORMED = 2,        /* empty record, missing field, no destination */
+    REVOVU_MALFORMED = 2,        /* empty record, missing field, no destination; text that
+                                    is not valid in the host's code page */
     REVOVU_NOT_SUPPORTED = 3,    /* dialog type or information string not supported */
     REVOVU_NOT_INITIALISED = 5,  /* PVSyncInit not called, or PVSyncExit called since */
     REVOVU_BUFFER_TOO_SMALL = 6, /* the size variable holds the size needed */
@@ -58,6 +62,16 @@ enum {
 /* Spooler bits and states. */
 enum { REVOVU_SPOOLER_INBOX = 1, REVOVU_SPOOLER_OUTBOX = 2 };
 enum { REVOVU_SPOOLER_STOPPED = 1, REVOVU_SPOOLER_RUNNING = 2 };
+
+/* The protocol result of the sent callback: 0 until a try fails; then the "+CMS ERROR:" number
+ * the device gave for the last failed try (to the message or to its send command), or one of
+ * these. */
+enum {
+    REVOVU_PROTOCOL_NO_NUMBER = -1, /* the device named no error number: no answer, or ERROR */
+    REVOVU_PROTOCOL_REFUSED = -2    /* the library refused the message before it reached the
+                                       device: its number, service centre or text cannot go in
+                                       the device's message format, and is never altered to fit */
+};
 
 /* Bits of the "registered" result of the callback registration functions. */
 enum {

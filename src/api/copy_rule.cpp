@@ -1,6 +1,7 @@
 #include "api/copy_rule.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/host_text.h"
@@ -26,8 +27,13 @@ int32_t CopyOut(std::string_view internalText, char* buffer, int32_t* size) {
     return REVOVU_OK;
 }
 
-std::string In(const char* hostText) {
-    return hostText == nullptr ? std::string() : HostToInternal(hostText);
+std::string In::operator()(const char* hostText) {
+    if (hostText == nullptr) {
+        return {};
+    }
+    std::optional<std::string> internal = HostToInternal(hostText);
+    valid_ = valid_ && internal.has_value();
+    return internal.value_or(std::string());
 }
 
 }  // namespace revovu::api

@@ -34,17 +34,18 @@ int32_t PVMessageSend(int32_t* messageId, const char* service, const char* works
     if (messageId == nullptr) {
         return REVOVU_FAILED;
     }
-    using revovu::api::In;
-    const std::string serviceText = In(service), destinationText = In(destination),
-                      originatorText = In(originator);
-    if (!FitsInRecord(serviceText) || !FitsInRecord(destinationText) ||
+    revovu::api::In in;
+    const std::string serviceText = in(service), destinationText = in(destination),
+                      originatorText = in(originator), messageText = in(text),
+                      workstationText = in(workstation);
+    if (!in.valid() || !FitsInRecord(serviceText) || !FitsInRecord(destinationText) ||
         !FitsInRecord(originatorText)) {
         return REVOVU_MALFORMED;
     }
     const std::string record =
         revovu::BuildMessageRecord(serviceText, destinationText, originatorText,
-                                   revovu::OleDate::FromValue(sendTime), options, In(text));
-    return component->Submit(record, In(workstation), messageId);
+                                   revovu::OleDate::FromValue(sendTime), options, messageText);
+    return component->Submit(record, workstationText, messageId);
 }
 
 int32_t PVIMessageSend(int32_t* messageId, const char* service, const char* destination,
@@ -60,8 +61,12 @@ int32_t PVMessageDelete(int32_t messageId, int32_t* count, const char* workstati
     if (!component->IsInitialised()) {
         return REVOVU_NOT_INITIALISED;
     }
-    const int32_t deleted =
-        component->outbox().DeleteWaiting(messageId, revovu::api::In(workstation));
+    revovu::api::In in;
+    const std::string workstationText = in(workstation);
+    if (!in.valid()) {
+        return REVOVU_MALFORMED;
+    }
+    const int32_t deleted = component->outbox().DeleteWaiting(messageId, workstationText);
     if (count != nullptr) {
         *count = deleted;
     }

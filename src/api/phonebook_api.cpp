@@ -14,13 +14,24 @@ using revovu::api::In;
 
 namespace {
 
+// The call's other texts were converted into in; the port name joins them, and a text that is
+// not valid host text makes the call malformed before any port is looked for.
 template <typename Operation>
-int32_t OnPort(const char* port, Operation operation) {
+int32_t OnPort(const char* port, In in, Operation operation) {
     auto* component = TheComponent();
     if (component == nullptr) {
         return REVOVU_FAILED;
     }
-    return component->ports().RunOnPort(In(port), int32_t{REVOVU_OK}, operation);
+    const std::string name = in(port);
+    if (!in.valid()) {
+        return REVOVU_MALFORMED;
+    }
+    return component->ports().RunOnPort(name, int32_t{REVOVU_OK}, operation);
+}
+
+template <typename Operation>
+int32_t OnPort(const char* port, Operation operation) {
+    return OnPort(port, In(), operation);
 }
 
 int32_t ListOut(int count, const std::string& list, char* buffer, int32_t* size,
@@ -64,8 +75,10 @@ int32_t PVIPBReadEntry(const char* port, int32_t index, char* number, char* text
 
 int32_t PVIPBWriteEntry(const char* port, const char* number, const char* text, int32_t* index) {
     const int32_t place = index != nullptr ? *index : -1;
-    return OnPort(port, [&](CPort& device) {
-        return Result(device.WritePhonebookEntry(In(number), In(text), place));
+    In in;
+    const std::string numberText = in(number), entryText = in(text);
+    return OnPort(port, in, [&](CPort& device) {
+        return Result(device.WritePhonebookEntry(numberText, entryText, place));
     });
 }
 
@@ -74,8 +87,10 @@ int32_t PVIPBDeleteEntry(const char* port, int32_t index) {
 }
 
 int32_t PVIPBSetCurrentMemoryStorage(const char* port, const char* storage) {
-    return OnPort(port,
-                  [&](CPort& device) { return Result(device.SetPhonebookStorage(In(storage))); });
+    In in;
+    const std::string storageName = in(storage);
+    return OnPort(port, in,
+                  [&](CPort& device) { return Result(device.SetPhonebookStorage(storageName)); });
 }
 
 int32_t PVIPBGetAllMemoryStorages(const char* port, char* buffer, int32_t* size, int32_t* count) {
@@ -99,7 +114,10 @@ int32_t PVIPBGetProperties(const char* port, int32_t* firstIndex, int32_t* lastI
 }
 
 int32_t PVIDeviceSetCurrentCharSet(const char* port, const char* charset) {
-    return OnPort(port, [&](CPort& device) { return Result(device.SetCharacterSet(In(charset))); });
+    In in;
+    const std::string charsetName = in(charset);
+    return OnPort(port, in,
+                  [&](CPort& device) { return Result(device.SetCharacterSet(charsetName)); });
 }
 
 int32_t PVIDeviceGetCurrentCharSet(const char* port, char* buffer, int32_t* size) {

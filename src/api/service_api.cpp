@@ -45,11 +45,15 @@ int32_t PVServiceGetProps(const char* service, int32_t* messageType, char* buffe
     if (service == nullptr || messageType == nullptr) {
         return REVOVU_MISSING_POINTER;
     }
+    revovu::api::In in;
+    const std::string name = in(service);
+    if (!in.valid()) {
+        return REVOVU_MALFORMED;
+    }
     *messageType = 0;
     revovu::CService profile;
-    const bool found = WithServiceList([&](const revovu::CServiceList& list) {
-        return list.Find(revovu::api::In(service), profile);
-    });
+    const bool found =
+        WithServiceList([&](const revovu::CServiceList& list) { return list.Find(name, profile); });
     if (!found) {
         if (size != nullptr) {
             *size = 0;

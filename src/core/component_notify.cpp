@@ -3,6 +3,7 @@
 #include "core/control_events.h"
 #include "core/info_text.h"
 #include "core/submission.h"
+#include "device/gsm_device.h"
 #include "platform/host_text.h"
 #include "spool/host_call.h"
 #include "spool/outbox_entry.h"
@@ -10,6 +11,8 @@
 
 namespace revovu {
 namespace {
+
+static_assert(kSendRefused == REVOVU_PROTOCOL_REFUSED, "the host hears the device's refusal");
 
 // Holds a notification kind's lock for one notification. One that the host code of the same
 // kind causes (a deleted callback that deletes another entry) runs within the notification

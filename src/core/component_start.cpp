@@ -27,6 +27,7 @@ constexpr unsigned kNoDevices = 144;
 constexpr unsigned kWrongPin = 145;
 constexpr unsigned kWrongPuk = 146;
 constexpr unsigned kStoredPinRefusedText = 153;
+constexpr unsigned kCannotOpenPort = 154;  // "The port "%s" cannot be opened: "
 
 constexpr int32_t kComponentStatus = 2;
 
@@ -67,6 +68,22 @@ bool EnterTypedPuk(CPortList& ports, const std::string& portName, ui::PukAnswer&
     return taken;
 }
 
+// Each port whose line did not open, with what failed in Linux terms, so the person who reads
+// the summary that follows knows what to change.
+void ReportLinesNotOpened(CComponent& component) {
+    for (size_t position = 0;; ++position) {
+        const std::string name = component.ports().PortNameAt(position);
+        if (name.empty()) {
+            return;
+        }
+        const std::string why = component.ports().RunOnPort(
+            name, std::string(), [](CPort& port) { return port.LastLineFailure().Text(); });
+        if (!why.empty()) {
+            component.OnInfo(kComponentStatus, FormatEntry(kCannotOpenPort, name) + why, "");
+        }
+    }
+}
+
 }  // namespace
 
 int32_t CComponent::Start() {
@@ -90,6 +107,9 @@ int32_t CComponent::Start() {
     outbox().CreateThread();
 
     const int32_t broughtUp = BringUpPorts("", false);
+    if (broughtUp < static_cast<int32_t>(configured.size())) {
+        ReportLinesNotOpened(*this);
+    }
     if (broughtUp == 0) {
         OnInfo(kComponentStatus, LoadString(kNoDevices), "");
         return 1;

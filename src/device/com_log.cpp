@@ -5,6 +5,8 @@
 
 #include <ctime>
 
+#include "platform/utf8.h"
+
 namespace revovu {
 namespace {
 
@@ -15,6 +17,29 @@ std::string LocalTimeStamp() {
     char text[32];
     size_t length = std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &local);
     return std::string(text, length);
+}
+
+// The log is UTF-8 text. Traffic is logged as it is, but a byte that is no part of a UTF-8
+// character (a device speaking another character set, a character cut between two reads) is
+// written as \xNN.
+std::string AsUtf8Text(std::string_view text) {
+    if (IsValidUtf8(text)) {
+        return std::string(text);
+    }
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    while (!text.empty()) {
+        const Utf8Char c = DecodeUtf8(text);
+        for (unsigned char byte : text.substr(0, c.length)) {
+            if (c.codePoint != kInvalidUtf8) {
+                out += static_cast<char>(byte);
+            } else {
+                out += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0x0F]};
+            }
+        }
+        text.remove_prefix(c.length);
+    }
+    return out;
 }
 
 }  // namespace
@@ -40,7 +65,7 @@ bool ComLog::Append(std::string_view text) {
         return false;
     }
     // One write per line, so lines of ports sharing a file never interleave.
-    std::string line = LocalTimeStamp() + " [COM]: " + std::string(text);
+    std::string line = LocalTimeStamp() + " [COM]: " + AsUtf8Text(text);
     [[maybe_unused]] ssize_t ignored = write(fd, line.data(), line.size());
     close(fd);
     return true;

@@ -13,8 +13,9 @@ class ComLog {
     void SetFileName(std::string fileName);
     std::string FileName() const;
 
-    // Appends "%m/%d/%Y %H:%M:%S [COM]: " + text (which brings its own line end). False when
-    // logging is off, the text is empty or the file cannot be opened.
+    // Appends "%m/%d/%Y %H:%M:%S [COM]: " + text (which brings its own line end), as UTF-8:
+    // a byte of the text that is not UTF-8 is written as \xNN. False when logging is off, the
+    // text is empty or the file cannot be opened.
     bool Append(std::string_view text);
 
   private:

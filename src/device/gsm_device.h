@@ -45,6 +45,10 @@ inline constexpr int32_t kFormatText = 1;
 inline constexpr int kModelsPduNoSmsc = 1;    // "Models PDU No SMSC"
 inline constexpr int kModelsCpinNoQuote = 2;  // "Models CPIN No Quote"
 
+// The error value of a message refused before it reached the device: its number, service
+// centre or text cannot go in the device's message format, and is never altered to fit.
+inline constexpr int32_t kSendRefused = -2;
+
 // The character set in which text fields travel as hexadecimal digits.
 inline constexpr std::string_view kHexCharacterSet = "HEX";
 
@@ -73,6 +77,9 @@ class CGsmDevice : public CSerialPort {
     int Probe();
     std::string GetManufacturer();  // empty on failure
     std::string GetModel();         // empty on failure
+    std::string GetRevision();      // AT+CGMR; empty on failure
+    std::string GetSerialNumber();  // AT+CGSN, the IMEI; empty on failure
+    std::string GetSubscriberId();  // AT+CIMI, the SIM's IMSI once it is unlocked; empty on failure
     int GetPinState();              // one of the kPin codes
     int EnterPin(std::string_view pin);
     int EnterPuk(std::string_view puk, std::string_view newPin);
@@ -93,7 +100,8 @@ class CGsmDevice : public CSerialPort {
 
     // SMS commands.
     // The out values, where given, are -1 unless the device answered with a reference (sent)
-    // or a "+CMS ERROR:" code (refused). The notification flag is carried, not used. The
+    // or a "+CMS ERROR:" code (refused, to the command or to the message); the error value is
+    // kSendRefused when nothing was sent. The notification flag is carried, not used. The
     // coding says how the text travels (ignored for eight-bit data).
     int SendMessage(std::string_view number, std::string_view text, int32_t* reference = nullptr,
                     int32_t* errorCode = nullptr, std::string_view smsc = {}, bool eightBit = false,

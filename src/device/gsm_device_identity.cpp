@@ -8,7 +8,7 @@ namespace {
 // Some phones take longer over the model name than over anything else.
 const TimingConstant kModelTimeout{"Model Timeout", 10000};
 
-// The identification rule of "+CGMI" and "+CGMM": past the echo, past the prefix where the
+// The identification rule of "+CGMI" and its kin: past the echo, past the prefix where the
 // device sends one, the first line of text.
 std::string IdentificationText(std::string_view response, std::string_view prefix) {
     if (!at::HasOk(response)) {
@@ -58,6 +58,18 @@ std::string CGsmDevice::GetManufacturer() {
 
 std::string CGsmDevice::GetModel() {
     return IdentificationText(Transact("AT+CGMM\r", kModelTimeout), "+CGMM:");
+}
+
+std::string CGsmDevice::GetRevision() {
+    return IdentificationText(Transact("AT+CGMR\r"), "+CGMR:");
+}
+
+std::string CGsmDevice::GetSerialNumber() {
+    return IdentificationText(Transact("AT+CGSN\r"), "+CGSN:");
+}
+
+std::string CGsmDevice::GetSubscriberId() {
+    return IdentificationText(Transact("AT+CIMI\r"), "+CIMI:");
 }
 
 int32_t CGsmDevice::GetSignalQuality() {

@@ -141,6 +141,7 @@ int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int3
     }
     std::string_view centre = smsc.empty() ? std::string_view(defaultSmsc_) : smsc;
     if (!AcceptsDestination(number) || !AcceptsServiceCentre(centre) || !AcceptsMessageText(text)) {
+        SetIfGiven(errorCode, kSendRefused);
         return 0;
     }
     std::string parameter;
@@ -152,6 +153,7 @@ int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int3
         codec.coding = coding;
         std::string tpdu = codec.EncodeSubmit(number, text);
         if (tpdu.empty()) {
+            SetIfGiven(errorCode, kSendRefused);
             return 0;
         }
         ChooseServiceCentre(centre);
@@ -177,6 +179,11 @@ int CGsmDevice::SendPrompted(std::string_view parameter, std::string_view body, 
     std::string prompt = Prompt(command);
     if (prompt.find('>') == std::string::npos) {
         Write(std::string(1, at::kEscape));
+        // A device that refuses the command itself (a number its message format cannot take)
+        // says why as it would for the message.
+        if (const SendOutcome refusal = ReadOutcome(prompt); refusal.failed) {
+            SetIfGiven(errorCode, refusal.value);
+        }
         return 0;
     }
     // A device that echoed the command echoes the message as well, and an "OK" line or an

@@ -32,7 +32,8 @@ class Terminal {
         [[maybe_unused]] ssize_t n = write(fd_, text.data(), text.size());
     }
 
-    // One line as internal text; nullopt at end of input.
+    // One line as internal text; nullopt at end of input, and for a line that is not text in
+    // the host code page (taken as no answer rather than changed).
     std::optional<std::string> Ask(const std::string& prompt, bool secret) {
         Say(prompt);
         termios saved{};

@@ -56,11 +56,8 @@ class IconvHandle {
     iconv_t cd_;
 };
 
-// How many input bytes to give up on where iconv finds a byte it cannot read or a character
-// it cannot write: one byte of host text, one whole character of UTF-8.
-std::size_t SkipHostByte(std::string_view) {
-    return 1;
-}
+// Where iconv finds a character the host code page cannot write, the whole UTF-8 sequence
+// becomes one '?'.
 std::size_t SkipUtf8Char(std::string_view rest) {
     return DecodeUtf8(rest).length;
 }
@@ -96,11 +93,12 @@ class IconvOutput {
     std::size_t left_ = 0;
 };
 
-// Converts with iconv; every unreadable or unwritable piece becomes '?' (the character sets we
-// accept are ASCII-compatible, so '?' is the same byte on both sides). nullopt only when iconv
-// cannot open the pair.
+// Converts with iconv. With skip, every piece iconv cannot convert becomes '?' (the character
+// sets we accept are ASCII-compatible, so '?' is the same byte on both sides); without it such
+// a piece makes the whole conversion fail. nullopt also when iconv cannot open the pair.
 std::optional<std::string> Iconv(const std::string& to, const std::string& from,
-                                 std::string_view in, std::size_t (*skip)(std::string_view)) {
+                                 std::string_view in,
+                                 std::size_t (*skip)(std::string_view) = nullptr) {
     IconvHandle cd(to, from);
     if (!cd.valid())
         return std::nullopt;
@@ -119,6 +117,8 @@ std::optional<std::string> Iconv(const std::string& to, const std::string& from,
             continue;
         }
         // EILSEQ, or EINVAL for a sequence cut short at the end.
+        if (skip == nullptr)
+            return std::nullopt;
         out.Append('?');
         const std::size_t n = std::min(skip(std::string_view(inPtr, inLeft)), inLeft);
         inPtr += n;
@@ -155,8 +155,8 @@ bool IsUsableCharset(const std::string& name) {
     std::string ascii;
     for (int c = 1; c < 0x80; ++c)
         ascii += static_cast<char>(c);
-    const auto toHost = Iconv(name, kUtf8, ascii, SkipUtf8Char);
-    const auto fromHost = Iconv(kUtf8, name, ascii, SkipHostByte);
+    const auto toHost = Iconv(name, kUtf8, ascii);
+    const auto fromHost = Iconv(kUtf8, name, ascii);
     return toHost == ascii && fromHost == ascii;
 }
 
@@ -186,27 +186,18 @@ std::shared_ptr<const CodePage> CurrentCodePage() {
     return Slot().page;
 }
 
-// The text with each malformed sequence replaced by U+FFFD, so inside every text is UTF-8.
-std::string ValidUtf8(std::string_view text) {
-    if (IsValidUtf8(text))
-        return std::string(text);
-    std::string valid;
-    valid.reserve(text.size() + 8);
-    ForEachCharacter(text, [&](char32_t c) {
-        AppendUtf8(valid, c == kInvalidUtf8 ? kReplacementCharacter : c);
-    });
-    return valid;
-}
-
 }  // namespace
 
-std::string HostToInternal(std::string_view host) {
+std::optional<std::string> HostToInternal(std::string_view host) {
     if (IsAscii(host))
         return std::string(host);
     const auto page = CurrentCodePage();
-    if (page->utf8)
-        return ValidUtf8(host);
-    return Iconv(kUtf8, page->name, host, SkipHostByte).value_or(std::string(host));
+    if (page->utf8) {
+        if (!IsValidUtf8(host))
+            return std::nullopt;
+        return std::string(host);
+    }
+    return Iconv(kUtf8, page->name, host);
 }
 
 std::string InternalToHost(std::string_view internal) {

@@ -23,36 +23,39 @@ char32_t Cp1252ToUnicode(unsigned char byte) {
     return byte;
 }
 
-char UnicodeToCp1252(char32_t codePoint) {
+std::optional<char> UnicodeToCp1252(char32_t codePoint) {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) {
         return static_cast<char>(codePoint);
     }
     auto it = std::find(kHighControls.begin(), kHighControls.end(), codePoint);
     if (it == kHighControls.end())
-        return '?';
+        return std::nullopt;
     return static_cast<char>(0x80 + (it - kHighControls.begin()));
 }
 
-std::string Utf8ToCp1252(std::string_view utf8) {
+std::string Cp1252ToUtf8(std::string_view cp1252) {
+    if (IsAscii(cp1252))
+        return std::string(cp1252);
+    std::string out;
+    out.reserve(cp1252.size() * 2);
+    for (char c : cp1252)
+        AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::optional<std::string> Utf8ToCp1252(std::string_view utf8) {
     if (IsAscii(utf8))
         return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
-    while (!utf8.empty()) {
-        const Utf8Char c = DecodeUtf8(utf8);
-        out += c.codePoint == kInvalidUtf8 ? '?' : UnicodeToCp1252(c.codePoint);
-        utf8.remove_prefix(c.length);
-    }
-    return out;
-}
-
-std::string Cp1252ToUtf8(std::string_view internal) {
-    if (IsAscii(internal))
-        return std::string(internal);
-    std::string out;
-    out.reserve(internal.size() * 2);
-    for (char c : internal)
-        AppendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
+    bool representable = true;
+    ForEachCharacter(utf8, [&](char32_t c) {
+        const std::optional<char> byte = c == kInvalidUtf8 ? std::nullopt : UnicodeToCp1252(c);
+        representable = representable && byte.has_value();
+        out += byte.value_or('?');
+    });
+    if (!representable)
+        return std::nullopt;
     return out;
 }
 

@@ -139,10 +139,15 @@ void CompleteMessage(const std::shared_ptr<Message>& message, intptr_t result) {
     }
 }
 
+// Set once the thread's queue has ended; trivially destructible, so it can still be read while
+// the thread (or, for the main thread, the process exit) destroys its objects.
+thread_local bool t_queueEnded = false;
+
 // Ends the thread's queue when the thread ends.
 struct QueueHolder {
     std::shared_ptr<Queue> queue = std::make_shared<Queue>();
     ~QueueHolder() {
+        t_queueEnded = true;
         for (auto& message : queue->End()) {
             CompleteMessage(message, kSendFailed);
         }
@@ -154,7 +159,15 @@ struct QueueHolder {
     }
 };
 
+// After the thread's queue has ended (the library's unload at exit stops the component on the
+// main thread after its thread-local objects are gone), the thread gets an ended queue: it
+// takes no message and holds none.
 std::shared_ptr<Queue> CurrentQueue() {
+    if (t_queueEnded) {
+        auto ended = std::make_shared<Queue>();
+        ended->End();
+        return ended;
+    }
     thread_local QueueHolder holder;
     return holder.queue;
 }

@@ -11,8 +11,8 @@
 //   "Gone"=-                   deletes the value
 //   [-HKEY_LOCAL_MACHINE\...]  deletes the key with everything below it
 //
-// The text here is internal 8-bit text; the caller converts the file's UTF-8. Hex data are
-// the stored bytes as they are (a string's in the internal 8-bit text).
+// The text is UTF-8, in the file as inside; a line that is not UTF-8 is a fault. Hex data are
+// the stored bytes as they are.
 #pragma once
 
 #include <string>

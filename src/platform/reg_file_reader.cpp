@@ -1,8 +1,10 @@
 #include <optional>
+#include <string>
 
 #include "platform/reg_file.h"
 #include "platform/registry_names.h"
 #include "platform/text_trim.h"
+#include "platform/utf8.h"
 
 namespace revovu::reg {
 namespace {
@@ -42,6 +44,24 @@ std::optional<uint32_t> HexNumber(std::string_view text, size_t maxDigits) {
     return number;
 }
 
+// Where the first malformed UTF-8 sequence of a line starts; nullopt when there is none.
+std::optional<size_t> FirstInvalidUtf8(std::string_view line) {
+    for (size_t at = 0; at < line.size();) {
+        const Utf8Char c = DecodeUtf8(line.substr(at));
+        if (c.codePoint == kInvalidUtf8) {
+            return at;
+        }
+        at += c.length;
+    }
+    return std::nullopt;
+}
+
+std::string HexByte(char byte) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    const auto value = static_cast<unsigned char>(byte);
+    return {kDigits[value >> 4], kDigits[value & 0x0F]};
+}
+
 // A fault found while reading a line; the parser adds the line number.
 struct Fault {
     std::string message;
@@ -60,7 +80,10 @@ class Parser {
         while (NextLine(line)) {
             std::string_view trimmed = Trim(line);
             std::optional<Fault> fault;
-            if (trimmed.empty() || trimmed.front() == ';') {
+            if (auto invalid = FirstInvalidUtf8(line)) {
+                fault = Fault{"not UTF-8 text: byte 0x" + HexByte(line[*invalid]) + " at column " +
+                              std::to_string(*invalid + 1)};
+            } else if (trimmed.empty() || trimmed.front() == ';') {
                 continue;
             } else if (trimmed.front() == '[') {
                 fault = KeyLine(trimmed);

@@ -2,6 +2,7 @@
 
 #include "platform/reg_file.h"
 #include "platform/registry_names.h"
+#include "platform/utf8.h"
 
 namespace revovu::reg {
 namespace {
@@ -29,10 +30,12 @@ std::string Quoted(std::string_view text) {
     return quoted + "\"";
 }
 
-// A string written as text reads back as the same bytes: one terminating zero, no other.
+// A string written as text reads back as the same bytes: UTF-8 with one terminating zero, no
+// other.
 bool IsPlainString(const Value& value) {
     const std::string& data = value.data;
-    return value.type == kTypeString && !data.empty() && data.find('\0') == data.size() - 1;
+    return value.type == kTypeString && !data.empty() && data.find('\0') == data.size() - 1 &&
+           IsValidUtf8(data);
 }
 
 std::string Hex(uint32_t number, int width) {

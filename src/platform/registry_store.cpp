@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
+
+#include "platform/registry_store_legacy.h"
 
 namespace revovu::reg {
 namespace {
@@ -16,10 +19,10 @@ namespace {
 // reported rather than waited for for ever.
 constexpr int kBusyTimeoutMs = 8000;
 
-// Names and paths are 8-bit text of no particular encoding, so they are kept as blobs and
-// compared byte for byte. Each root is a row with the empty path; every other key knows its
-// parent (for listing and the subkey check) and its whole folded path (for finding it in one
-// look-up).
+// Names and paths are UTF-8 (Windows-1252 in the first layout, see registry_store_legacy.h),
+// kept as blobs and compared byte for byte. Each root is a row with the empty path; every other key
+// knows its parent (for listing and the subkey check) and its whole folded path (for finding it in
+// one look-up).
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS keys(
   id INTEGER PRIMARY KEY,
@@ -37,7 +40,6 @@ CREATE TABLE IF NOT EXISTS vals(
   data BLOB NOT NULL,
   PRIMARY KEY(key, fold)) WITHOUT ROWID;
 INSERT OR IGNORE INTO keys(root, parent, name, path) VALUES (0, NULL, X'', X''), (1, NULL, X'', X'');
-PRAGMA user_version = 1;
 )sql";
 
 constexpr const char* kStatementSql[] = {
@@ -272,9 +274,10 @@ bool Store::SetUp() {
         // only the last changes before a power loss can be lost. Every message identifier
         // handed out is written, so a synced commit per identifier would bound submission.
         Execute("PRAGMA synchronous = NORMAL") &&
-        (!writable || (Execute("PRAGMA journal_mode = WAL") &&
-                       Run(
-                           "BEGIN IMMEDIATE", [this] { return Execute(kSchema); }, nullptr)));
+        (!writable ||
+         (Execute("PRAGMA journal_mode = WAL") &&
+          Run(
+              "BEGIN IMMEDIATE", [this] { return Execute(kSchema) && UpgradeLayout(); }, nullptr)));
     for (int id = 0; ready && id < kStatementCount; ++id) {
         sqlite3_finalize(statements_[id]);
         statements_[id] = nullptr;
@@ -285,6 +288,34 @@ bool Store::SetUp() {
         }
     }
     return ready;
+}
+
+// The layout of the database: PRAGMA user_version; -1 when it cannot be read.
+int Store::Layout() {
+    sqlite3_stmt* statement = nullptr;
+    int layout = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        layout = sqlite3_column_int(statement, 0);
+    } else {
+        NoteFailure();
+    }
+    sqlite3_finalize(statement);
+    return layout;
+}
+
+// A database of an older layout is brought to the current one in the transaction that opens
+// it for writing; a new one is made in it.
+bool Store::UpgradeLayout() {
+    const int layout = Layout();
+    if (layout < 0 || layout >= kUtf8Layout) {
+        return layout >= 0;
+    }
+    if (!ConvertLegacyText(db_)) {
+        NoteFailure();
+        return false;
+    }
+    return Execute(("PRAGMA user_version = " + std::to_string(kUtf8Layout)).c_str());
 }
 
 bool Store::Execute(const char* sql) {
@@ -346,8 +377,11 @@ bool Store::Run(const char* beginSql, const std::function<bool()>& body, std::st
     failure_.clear();
     bool committed = false;
     if (Execute(beginSql)) {
+        if (readOnly_) {
+            ReadLegacyText();  // the owner may convert the database at any time
+        }
         activeStore = this;
-        bool wanted = body();
+        bool wanted = !failed_ && body();
         activeStore = nullptr;
         committed = wanted && !failed_ && Execute("COMMIT");
         if (!committed) {
@@ -360,13 +394,34 @@ bool Store::Run(const char* beginSql, const std::function<bool()>& body, std::st
     return committed;
 }
 
+void Store::ReadLegacyText() {
+    const int layout = Layout();
+    legacyText_ = layout >= 0 && layout < kUtf8Layout;
+}
+
+std::optional<std::string> Store::StoredText(std::string_view text) const {
+    return legacyText_ ? Utf8ToLegacyText(text) : std::optional<std::string>(text);
+}
+
+std::string Store::ShownText(std::string bytes) const {
+    return legacyText_ ? LegacyTextToUtf8(bytes) : bytes;
+}
+
+Value Store::ShownValue(Value value) const {
+    return legacyText_ ? LegacyValueToUtf8(std::move(value)) : value;
+}
+
 Store::Statement Store::Use(StatementId id) {
     return Statement(*this, statements_[id]);
 }
 
 std::optional<int64_t> Store::FindKey(Root root, std::string_view foldedPath) {
+    const std::optional<std::string> stored = StoredText(foldedPath);
+    if (!stored) {
+        return std::nullopt;
+    }
     Statement find = Use(kFindKey);
-    find.Bind(1, static_cast<int64_t>(root)).Bind(2, foldedPath);
+    find.Bind(1, static_cast<int64_t>(root)).Bind(2, *stored);
     if (!find.Row()) {
         return std::nullopt;
     }
@@ -406,7 +461,12 @@ std::vector<std::pair<int64_t, std::string>> Store::Subkeys(int64_t key) {
     Statement list = Use(kSubkeys);
     list.Bind(1, key);
     while (list.Row()) {
-        subkeys.emplace_back(list.Number(0), list.Bytes(1));
+        subkeys.emplace_back(list.Number(0), ShownText(list.Bytes(1)));
+    }
+    if (legacyText_) {  // stored in the order of the old text
+        std::sort(subkeys.begin(), subkeys.end(), [](const auto& a, const auto& b) {
+            return FoldName(a.second) < FoldName(b.second);
+        });
     }
     return subkeys;
 }
@@ -418,12 +478,16 @@ bool Store::HasSubkeys(int64_t key) {
 }
 
 std::optional<Value> Store::FindValue(int64_t key, std::string_view name) {
+    const std::optional<std::string> fold = StoredText(FoldName(name));
+    if (!fold) {
+        return std::nullopt;
+    }
     Statement find = Use(kFindValue);
-    find.Bind(1, key).Bind(2, FoldName(name));
+    find.Bind(1, key).Bind(2, *fold);
     if (!find.Row()) {
         return std::nullopt;
     }
-    return Value{find.Bytes(0), static_cast<uint32_t>(find.Number(1)), find.Bytes(2)};
+    return ShownValue({find.Bytes(0), static_cast<uint32_t>(find.Number(1)), find.Bytes(2)});
 }
 
 std::vector<Value> Store::Values(int64_t key) {
@@ -431,7 +495,13 @@ std::vector<Value> Store::Values(int64_t key) {
     Statement list = Use(kValues);
     list.Bind(1, key);
     while (list.Row()) {
-        values.push_back({list.Bytes(0), static_cast<uint32_t>(list.Number(1)), list.Bytes(2)});
+        values.push_back(
+            ShownValue({list.Bytes(0), static_cast<uint32_t>(list.Number(1)), list.Bytes(2)}));
+    }
+    if (legacyText_) {  // stored in the order of the old text
+        std::sort(values.begin(), values.end(), [](const Value& a, const Value& b) {
+            return FoldName(a.name) < FoldName(b.name);
+        });
     }
     return values;
 }

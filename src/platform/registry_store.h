@@ -80,6 +80,14 @@ class Store {
     std::string ProblemFor(bool write);
     bool Prepare(std::string& error);
     bool SetUp();
+    int Layout();
+    bool UpgradeLayout();
+    void ReadLegacyText();
+    // Text as the database stores it and as the store gives it: the same UTF-8, except in a
+    // database of the first layout that this user only reads.
+    std::optional<std::string> StoredText(std::string_view text) const;
+    std::string ShownText(std::string bytes) const;
+    Value ShownValue(Value value) const;
     bool Locked(bool write, const std::function<bool()>& body, std::string* error);
     bool Run(const char* beginSql, const std::function<bool()>& body, std::string* error);
     bool Execute(const char* sql);
@@ -88,7 +96,8 @@ class Store {
 
     sqlite3* db_;
     pid_t owner_;
-    bool readOnly_ = false;  // the user may read the database but not write it
+    bool readOnly_ = false;    // the user may read the database but not write it
+    bool legacyText_ = false;  // read-only and of the first layout, in this transaction
     std::string path_;
     std::optional<Location> missing_;  // where the database will be; db_ stands in meanwhile
     std::array<sqlite3_stmt*, kStatementCount> statements_{};

@@ -157,6 +157,28 @@ bool IsHangUpError(int error) {
     return error == EIO || error == ENXIO || error == ENODEV;
 }
 
+// What a person can do about the usual reasons a line does not open; empty for the others.
+std::string_view HintFor(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "the user needs to be in the dialout group (usermod -aG dialout USER, then "
+                   "log in again)";
+        case EBUSY:
+        case EWOULDBLOCK:
+            return "another program holds the line; ModemManager, where installed, grabs "
+                   "modems: stop it (systemctl stop ModemManager) or mark the device with "
+                   "ID_MM_DEVICE_IGNORE=1";
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return "is the device plugged in? USB names change after a replug, the links in "
+                   "/dev/serial/by-id/ do not";
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 std::string DevicePathForPort(std::string_view portName) {
@@ -174,7 +196,11 @@ std::string LineFailure::Text() const {
     if (call.empty()) {
         return {};
     }
-    return call + ": " + (error != 0 ? std::generic_category().message(error) : reason);
+    std::string text = call + ": " + (error != 0 ? std::generic_category().message(error) : reason);
+    if (const std::string_view hint = HintFor(error); !hint.empty()) {
+        text += "; " + std::string(hint);
+    }
+    return text;
 }
 
 SerialLine::~SerialLine() {

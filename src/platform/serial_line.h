@@ -30,7 +30,9 @@ struct LineFailure {
     std::string call;    // "open(/dev/ttyUSB9)", "ioctl(/dev/ttyUSB9, TCSETS2)"; empty: none
     int error = 0;       // errno of the call; 0 when the call did not fail but the line refused
     std::string reason;  // what the line refused, when error is 0
-    // "open(/dev/ttyUSB9): No such file or directory"; empty when nothing failed.
+    // "open(/dev/ttyUSB9): Permission denied", followed by what a person can do about it
+    // where the error is a usual one (no device, no permission, held by another program);
+    // empty when nothing failed.
     std::string Text() const;
 };
 

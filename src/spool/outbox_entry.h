@@ -41,7 +41,9 @@ class COutboxEntry {
     int32_t enumerateSplitting = 0;
     int32_t nbsSplitting = 0;
     int32_t status = kEntryQueued;
-    int32_t protocolResult = 0;  // the device's error number of the last failed try, or -1
+    // The device's error number of the last failed try, -1 when it gave none, kSendRefused
+    // when the part never reached it.
+    int32_t protocolResult = 0;
     int32_t messageId = -1;
     int32_t options = 0;
     int32_t parts = 0;

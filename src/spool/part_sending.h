@@ -16,7 +16,8 @@ namespace revovu {
 inline constexpr int32_t kMaxTryLimit = 10;
 
 // One try of the part with that number (from 1): true when the device took it; else
-// errorCode holds the device's "+CMS ERROR:" number, or -1 when it gave none.
+// errorCode holds the device's "+CMS ERROR:" number, -1 when it gave none, or kSendRefused
+// when the part never reached it.
 using PartSender = std::function<bool(int32_t number, const std::string& part, int32_t& errorCode)>;
 // Asked before every try but the entry's first: true when the spooler is being stopped.
 using StopRequested = std::function<bool()>;

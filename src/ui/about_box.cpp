@@ -12,7 +12,7 @@ std::string VendorWebAddress() {
 AboutPage::AboutPage() : Page(LoadString(kAboutCaption)) {
     Add(IconControl("icon", "revovu"));
     Add(TextControl("product", LoadString(kAboutProduct)));
-    Add(TextControl("maker", Formatted(kAboutMaker, {VendorWebAddress()})));
+    Add(TextControl("maker", LoadString(kAboutMaker) + ", " + VendorWebAddress()));
 }
 
 AboutBox::AboutBox() : Form(FormKind::Notice, LoadString(kAboutCaption), 0) {

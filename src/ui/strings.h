@@ -129,8 +129,8 @@ inline constexpr unsigned kTooManyCharacters = 1081;   // "%d"
 inline constexpr unsigned kWholeNumberMessage = 1082;
 inline constexpr unsigned kServiceNameCharacters = 1083;
 inline constexpr unsigned kAboutCaption = 1090;
-inline constexpr unsigned kAboutProduct = 1091;
-inline constexpr unsigned kAboutMaker = 1092;  // "%s": the web address
+inline constexpr unsigned kAboutProduct = 240;
+inline constexpr unsigned kAboutMaker = 241;
 
 // The entry with each "%s" or "%d" replaced by the next argument, taken as plain text.
 std::string Formatted(unsigned id, std::initializer_list<std::string_view> arguments);

@@ -210,7 +210,7 @@ void Set(const std::string& name, const std::string& value) {
             break;
         }
         case Kind::Path: {
-            const std::string path = HostToInternal(value);
+            const std::string path = InternalText(value);
             if (path.size() > kMostPathCharacters ||
                 std::any_of(path.begin(), path.end(),
                             [](unsigned char c) { return c < 0x20 || c == 0x7F; })) {

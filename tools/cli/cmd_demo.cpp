@@ -158,7 +158,7 @@ std::string DeliverPdu(const std::string& from, const std::string& text) {
     }
     stamp += "00";  // time zone: given as local time
     return CPduCodec::EncodeServiceCentre(kServiceCentre) + "04" + CPduCodec::EncodeAddress(from) +
-           "0000" + stamp + CPduCodec::EncodeUserData(HostToInternal(text), false);
+           "0000" + stamp + CPduCodec::EncodeUserData(text, false);
 }
 
 bool RunDemo(const std::string& dir) {

@@ -10,7 +10,7 @@
 #include "cmd_device_session.h"
 #include "command.h"
 #include "device/at_parse.h"
-#include "platform/host_text.h"
+#include "send_failure.h"
 
 namespace revovu::cli {
 namespace {
@@ -42,6 +42,9 @@ void ShowInfo(const DeviceOptions& options, bool asJson) {
     auto port = OpenDevice(options);
     std::string manufacturer = port->GetManufacturer();
     std::string model = port->GetModel();
+    std::string revision = port->GetRevision();
+    std::string imei = port->GetSerialNumber();
+    std::string imsi = port->GetSubscriberId();
     std::string network = port->GetOperator();
     int32_t signal = port->GetSignalQuality();
     std::string centre = port->GetSMSC();
@@ -52,6 +55,9 @@ void ShowInfo(const DeviceOptions& options, bool asJson) {
         PrintJson({{"port", options.port},
                    {"manufacturer", TextOrNull(manufacturer)},
                    {"model", TextOrNull(model)},
+                   {"revision", TextOrNull(revision)},
+                   {"imei", TextOrNull(imei)},
+                   {"imsi", TextOrNull(imsi)},
                    {"operator", TextOrNull(network)},
                    {"signal", signal < 0 ? json(nullptr) : json(signal)},
                    {"service_centre", TextOrNull(centre)},
@@ -66,6 +72,9 @@ void ShowInfo(const DeviceOptions& options, bool asJson) {
     std::cout << "port:           " << options.port << "\n"
               << "manufacturer:   " << shown(manufacturer) << "\n"
               << "model:          " << shown(model) << "\n"
+              << "revision:       " << shown(revision) << "\n"
+              << "IMEI:           " << shown(imei) << "\n"
+              << "IMSI:           " << shown(imsi) << "\n"
               << "operator:       " << shown(network) << "\n"
               << "signal:         "
               << (signal < 0     ? std::string("unknown")
@@ -125,7 +134,7 @@ void SendOne(const DeviceOptions& options, const SendOptions& send) {
     if (!to || to->empty()) {
         throw DeviceFailure("a number holds only digits, * and #, with + in front: " + send.to, 2);
     }
-    std::string text = HostToInternal(send.text);
+    std::string text = InternalText(send.text);
     if (text.empty() || text.size() > kMostCharacters) {
         throw DeviceFailure(
             "a message holds 1 to 160 characters; longer texts go through the "
@@ -145,9 +154,7 @@ void SendOne(const DeviceOptions& options, const SendOptions& send) {
     int32_t reference = -1;
     int32_t errorCode = -1;
     if (!port->SendMessage(*to, text, &reference, &errorCode, {}, false, send.flash)) {
-        throw DeviceFailure(errorCode >= 0 ? "the message was refused: +CMS ERROR: " +
-                                                 std::to_string(errorCode)
-                                           : "the device did not send the message");
+        throw DeviceFailure("the message was not sent: " + SendFailureReason(errorCode));
     }
     std::cout << "sent to " << *to << ", reference " << reference << "\n";
 }
@@ -237,13 +244,16 @@ void Setup(CLI::App& app) {
     auto* device = app.add_subcommand("device", "Talk to one modem or phone, without the spoolers");
     device->require_subcommand(1);
     device->fallthrough();
-    device->add_option("--port", options.port, "The device path, such as /dev/ttyUSB0")->required();
+    auto* portOption = device->add_option(
+        "--port", options.port, "The device path, such as /dev/serial/by-id/... (all but scan)");
     device->add_option("--baud", options.baud, "Line speed (default: the port's stored rate)")
         ->check(CLI::PositiveNumber);
 
     static bool infoJson = false;
     auto* info = device->add_subcommand(
-        "info", "Manufacturer, model, operator, signal, service centre, PIN state and formats");
+        "info",
+        "Manufacturer, model, revision, IMEI, IMSI, operator, signal, service centre, PIN "
+        "state and formats");
     info->add_flag("--json", infoJson, "Print one JSON object");
     info->callback([] { RunDeviceCommand([] { ShowInfo(options, infoJson); }); });
 
@@ -281,6 +291,10 @@ void Setup(CLI::App& app) {
     remove->callback([] { RunDeviceCommand([] { DeleteMessage(options, deleteIndex); }); });
 
     AddPhonebookCommands(*device, options);
+    for (CLI::App* command : device->get_subcommands([](CLI::App*) { return true; })) {
+        command->needs(portOption);
+    }
+    AddScanCommand(*device, options);
 }
 
 CommandRegistration registration("device", Setup);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cmd_device_session.h"
+#include "command.h"
 #include "device/at_parse.h"
-#include "platform/host_text.h"
 
 namespace revovu::cli {
 namespace {
@@ -73,7 +73,7 @@ void WriteEntry(const DeviceOptions& options, const PhonebookOptions& phonebook)
         throw DeviceFailure(
             "a number holds only digits, * and #, with + in front: " + phonebook.number, 2);
     }
-    std::string text = HostToInternal(phonebook.text);
+    std::string text = InternalText(phonebook.text);
     if (!at::IsSafeQuotedText(text)) {
         throw DeviceFailure("a phonebook text holds no double quote and no control character", 2);
     }

@@ -64,5 +64,7 @@ std::string ReadPin(const std::string& prompt);
 
 // The phonebook subcommands of revovu device.
 void AddPhonebookCommands(CLI::App& device, const DeviceOptions& options);
+// revovu device scan, the one device command that looks for lines instead of opening one.
+void AddScanCommand(CLI::App& device, const DeviceOptions& options);
 
 }  // namespace revovu::cli

@@ -248,7 +248,7 @@ std::string RefusalReason(const EncodeOptions& options, const std::string& body,
 }
 
 void RunEncode(const EncodeOptions& options) {
-    const std::string body = options.eightBit ? options.hex : HostToInternal(options.text);
+    const std::string body = options.eightBit ? options.hex : InternalText(options.text);
     const TextTravel travel = TravelOfText(
         body, AlphabetOfName(options.alphabet).value_or(pdu::Alphabet::kDefault), options.eightBit);
     CPduCodec codec;

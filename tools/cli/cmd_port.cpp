@@ -114,7 +114,8 @@ std::string AskPin(const AddOptions& o) {
         if (!std::getline(std::cin, pin)) {
             UsageError("--pin-stdin: no PIN on stdin");
         }
-        return HostToInternal(pin.ends_with('\r') ? pin.substr(0, pin.size() - 1) : pin);
+        return InternalText(pin.ends_with('\r') ? pin.substr(0, pin.size() - 1) : pin,
+                            "--pin-stdin");
     }
     ui::PinAnswer answer = ui::ConsoleToolkit().AskPin(LoadString(kEnterPin));
     if (!answer.ok) {
@@ -123,9 +124,25 @@ std::string AskPin(const AddOptions& o) {
     return answer.pin;
 }
 
+// Without --query-pin no start enters a PIN: a SIM that wants one keeps the port from
+// sending or receiving anything.
+void WarnIfNothingUnlocks(CPort& port, const AddOptions& o) {
+    if (!port.GetPin().empty()) {
+        return;
+    }
+    const int state = port.GetPinState();
+    if (state == kPinSimPin || state == kPinPhoneSimPin) {
+        std::cerr << "revovu: warning: the SIM in the device on " << o.port << " wants its PIN ("
+                  << PinStateName(state)
+                  << ") and the port does not ask for it: no start can use the port until it "
+                     "is added with --query-pin\n";
+    }
+}
+
 // The PIN page: unlock the SIM if it asks; the PIN typed for it, to store afterwards.
 std::optional<std::string> UnlockSim(CPort& port, const AddOptions& o) {
     if (!o.queryPin) {
+        WarnIfNothingUnlocks(port, o);
         return std::nullopt;
     }
     switch (port.GetPinState()) {
@@ -166,7 +183,7 @@ bool SavePort(CPort& port, const AddOptions& o, const std::optional<std::string>
 std::string InitText(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
-        const std::string command = HostToInternal(line);
+        const std::string command = InternalText(line);
         if (!at::IsLineText(command)) {
             UsageError("--init: one command each, without control characters (CR, LF, backspace)");
         }
@@ -194,7 +211,7 @@ std::vector<CService> ChosenServices(const std::vector<std::string>& names) {
     std::vector<CService> chosen;
     for (const std::string& name : names) {
         CService profile;
-        if (!list.Find(HostToInternal(name), profile)) {
+        if (!list.Find(InternalText(name), profile)) {
             Fail("no service named \"" + name + "\"");
         }
         chosen.push_back(profile);
@@ -228,13 +245,13 @@ void Add(const AddOptions& o) {
     }
     port.SetupConnection(o.baud, o.dataBits, parity, stopBits);
     if (!o.ownNumber.empty()) {
-        port.SetOwnNumber(HostToInternal(o.ownNumber));
+        port.SetOwnNumber(InternalText(o.ownNumber));
     }
     if (!o.init.empty()) {
         port.SetInitText(InitText(o.init));
     }
     if (!o.modem.empty()) {
-        port.SetModem(HostToInternal(o.modem));
+        port.SetModem(InternalText(o.modem));
     }
     // Nothing is stored before the device passed every test, so a failed add leaves no port.
     std::string manufacturer, model;

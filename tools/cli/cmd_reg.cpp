@@ -1,5 +1,6 @@
 // revovu reg: the configuration in the registry store, read and written as .reg text and one
-// value at a time. The store keeps 8-bit internal text; files and the terminal are UTF-8.
+// value at a time. The store and .reg text (a file, stdin or stdout) are UTF-8; names and
+// values on the command line and in messages are in the host code page.
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -50,7 +51,7 @@ void RequireWritableStore() {
 }
 
 QualifiedKey ParsedKey(const std::string& hostKey) {
-    auto key = reg::ParseQualifiedKey(HostToInternal(hostKey));
+    auto key = reg::ParseQualifiedKey(InternalText(hostKey));
     if (!key) {
         UsageError(
             "a key is written HKEY_LOCAL_MACHINE\\path or HKEY_CLASSES_ROOT\\path (or "
@@ -106,7 +107,7 @@ void Export(const std::optional<std::string>& hostKey, const std::string& outFil
         }
         keys.insert(keys.end(), tree->begin(), tree->end());
     }
-    std::string text = InternalToHost(reg::FormatRegFile(keys));
+    const std::string text = reg::FormatRegFile(keys);
     if (outFile.empty()) {
         std::cout << text << std::flush;
         return;
@@ -124,7 +125,7 @@ void Import(const std::string& file) {
     }
     std::vector<reg::Edit> edits;
     reg::RegFileError error;
-    if (!reg::ParseRegFile(HostToInternal(text), edits, error)) {
+    if (!reg::ParseRegFile(text, edits, error)) {
         Fail(file + ":" + std::to_string(error.line) + ": " + InternalToHost(error.message) +
              "; nothing was imported");
     }
@@ -159,7 +160,7 @@ std::string HexOf(const std::string& bytes) {
 
 void Get(const std::string& hostKey, const std::string& hostName, bool json) {
     QualifiedKey key = ParsedKey(hostKey);
-    auto value = OpenedKey(key).ReadValue(HostToInternal(hostName));
+    auto value = OpenedKey(key).ReadValue(InternalText(hostName));
     if (!value) {
         Fail("no value \"" + hostName + "\" in " + Shown(key));
     }
@@ -209,9 +210,9 @@ void Set(const std::string& hostKey, const std::string& hostName,
     }
     RequireWritableStore();
     auto opened = Key::Create(key.root, key.path);
-    std::string name = HostToInternal(hostName);
+    std::string name = InternalText(hostName);
     bool written = opened && (number ? opened->WriteNumber(name, *number)
-                                     : opened->WriteString(name, HostToInternal(*text)));
+                                     : opened->WriteString(name, InternalText(*text)));
     if (!written) {
         Fail("cannot write \"" + hostName + "\" in " + Shown(key));
     }
@@ -222,7 +223,7 @@ void Delete(const std::string& hostKey, const std::optional<std::string>& hostNa
     RequireWritableStore();
     Key opened = OpenedKey(key);
     if (hostName) {
-        if (!opened.DeleteValue(HostToInternal(*hostName))) {
+        if (!opened.DeleteValue(InternalText(*hostName))) {
             Fail("no value \"" + *hostName + "\" in " + Shown(key));
         }
         return;

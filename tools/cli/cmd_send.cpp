@@ -14,6 +14,7 @@
 #include "ole_time.h"
 #include "platform/host_text.h"
 #include "revovu/revovu.h"
+#include "send_failure.h"
 #include "text_travel.h"
 
 namespace revovu::cli {
@@ -41,6 +42,7 @@ std::string TextFromStdin() {
     } else if (text.ends_with('\n')) {
         text.pop_back();
     }
+    InternalText(text, "stdin");  // refused before a device is opened, as an argument would be
     return text;
 }
 
@@ -78,6 +80,18 @@ std::pair<std::string, int> Refusal(int32_t status, const SendOptions& o) {
     }
 }
 
+// Who refused a failed message: the device with an error number, or the library before it
+// reached the device.
+json RefusedBy(const SentOutcome& outcome) {
+    if (outcome.status == 1) {
+        return nullptr;
+    }
+    if (outcome.protocolResult == REVOVU_PROTOCOL_REFUSED) {
+        return "library";
+    }
+    return outcome.protocolResult > 0 ? json("device") : json(nullptr);
+}
+
 void Print(const SendOptions& o, const SentOutcome& outcome, bool stopped,
            const std::optional<TextTravel>& travel) {
     const bool sent = outcome.status == 1;
@@ -91,6 +105,7 @@ void Print(const SendOptions& o, const SentOutcome& outcome, bool stopped,
                           {"error", outcome.protocolResult > 0 && !sent
                                         ? json(outcome.protocolResult)
                                         : json(nullptr)},
+                          {"refused_by", RefusedBy(outcome)},
                           {"info", outcome.info}}
                   << "\n";
         return;
@@ -107,10 +122,10 @@ void Print(const SendOptions& o, const SentOutcome& outcome, bool stopped,
                   << " failed: interrupted after " << parts << " went out\n";
         return;
     }
+    // Nothing was tried when no usable port was there to try it.
     std::cout << "message " << outcome.id << " to " << o.destination << " failed: "
-              << (outcome.protocolResult > 0
-                      ? "device error " + std::to_string(outcome.protocolResult)
-                      : std::string("no device took it"))
+              << (outcome.protocolResult == 0 ? std::string("no device took it")
+                                              : SendFailureReason(outcome.protocolResult))
               << " (" << parts << ", " << outcome.tries << " tries of the last part)\n";
 }
 
@@ -201,7 +216,7 @@ void Run(SendOptions& o) {
     }
 
     const std::optional<TextTravel> travel =
-        TravelOfMessage(o.service, o.destination, OptionBits(o), HostToInternal(text));
+        TravelOfMessage(o.service, o.destination, OptionBits(o), InternalText(text));
 
     // The outcome may come before PVMessageSend has given the identifier back; this process
     // sends no other message.

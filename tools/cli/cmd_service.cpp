@@ -170,7 +170,7 @@ struct ProfileOptions {
     }
 
     static std::string Entered(const TextField& field, const std::string& hostText) {
-        const std::string text = HostToInternal(hostText);
+        const std::string text = InternalText(hostText);
         if (text.size() > field.limit) {
             UsageError(std::string(field.flag) + ": at most " + std::to_string(field.limit) +
                        " characters");
@@ -190,7 +190,7 @@ struct ProfileOptions {
 // The sheet's name checks, and the ones that keep a name from reaching another registry key or
 // splitting the "Services" list.
 std::string CheckedName(const std::string& hostName) {
-    const std::string name = HostToInternal(hostName);
+    const std::string name = InternalText(hostName);
     if (name.empty()) {
         UsageError(Shown(kNameMissingText));
     }
@@ -233,6 +233,18 @@ CService FoundOrRefused(const CServiceList& list, const std::string& name) {
 std::string FirstConfiguredPort() {
     const std::vector<std::string> names = CPort::ConfiguredPortNames();
     return names.empty() ? std::string() : names.front();
+}
+
+// A port that no "Ports" entry names has no device behind it: the outbox sends such a
+// service's messages through the last configured port instead.
+void WarnUnlessConfigured(const std::string& port) {
+    const std::vector<std::string> names = CPort::ConfiguredPortNames();
+    if (std::find(names.begin(), names.end(), port) == names.end()) {
+        std::cerr << "revovu: warning: the port " << InternalToHost(port)
+                  << " is not configured (revovu port list); until it is added (revovu port add "
+                  << InternalToHost(port)
+                  << "), the service's messages go out through the last configured port\n";
+    }
 }
 
 // The Splitting column of the Services page.
@@ -300,7 +312,7 @@ void ListThroughDaemon(DaemonClient& daemon, bool asJson) {
         const std::string port = props.size() > 2 ? props[2] : "";
         const std::string smsc = props.size() > 3 ? props[3] : "";
         services.push_back({{"name", name}, {"port", port}, {"smsc", smsc}});
-        rows.push_back({HostToInternal(name), HostToInternal(port), HostToInternal(smsc), ""});
+        rows.push_back({name, port, smsc, ""});  // bus text is UTF-8, as internal text is
     }
     if (asJson) {
         PrintJson({{"services", services}});
@@ -338,7 +350,7 @@ void List(bool asJson) {
 
 void Show(const std::string& hostName, bool asJson) {
     const CServiceList list = LoadedServices();
-    const std::string name = HostToInternal(hostName);
+    const std::string name = InternalText(hostName);
     const CService p = FoundOrRefused(list, name);
     if (asJson) {
         PrintJson(ProfileJson(p, name == list.defaultName()));
@@ -391,13 +403,15 @@ void Add(const std::string& hostName, const ProfileOptions& options) {
                   << "\" uses alphabet auto: 7-bit with the extension table, UCS2 for a text "
                      "that needs other characters (--alphabet default keeps the fixed table)\n";
     }
+    WarnUnlessConfigured(profile.port);
 }
 
 void Edit(const std::string& hostName, const std::optional<std::string>& hostNewName,
           const ProfileOptions& options) {
     CServiceList list = LoadedServices();
-    const std::string name = HostToInternal(hostName);
+    const std::string name = InternalText(hostName);
     CService profile = FoundOrRefused(list, name);
+    const std::string portBefore = profile.port;
     if (hostNewName) {
         profile.name = CheckedName(*hostNewName);
     }
@@ -411,12 +425,15 @@ void Edit(const std::string& hostName, const std::optional<std::string>& hostNew
     if (profile.name != name && list.defaultName() == name && !list.SetDefault(profile.name)) {
         RefuseStoreFailure();
     }
+    if (profile.port != portBefore) {
+        WarnUnlessConfigured(profile.port);
+    }
 }
 
 void Remove(const std::vector<std::string>& hostNames) {
     CServiceList list = LoadedServices();
     for (const std::string& hostName : hostNames) {
-        const std::string name = HostToInternal(hostName);
+        const std::string name = InternalText(hostName);
         if (!list.Delete(name)) {
             std::cerr << "revovu: no service named \"" << hostName << "\"\n";
             ExitWith(1);
@@ -432,7 +449,7 @@ void Remove(const std::vector<std::string>& hostNames) {
 void Default(const std::string& hostName, bool clear) {
     CServiceList list = LoadedServices();
     if (clear || !hostName.empty()) {
-        const std::string name = clear ? std::string() : HostToInternal(hostName);
+        const std::string name = clear ? std::string() : InternalText(hostName);
         if (!clear) {
             FoundOrRefused(list, name);
         }

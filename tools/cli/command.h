@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace revovu::cli {
 
@@ -21,5 +22,10 @@ int ExitStatus();
 
 // Bad usage found by a command itself: one line on stderr, exit status 2.
 [[noreturn]] void UsageError(const std::string& message);
+
+// Host text as internal text. Every option and argument was checked while the command line
+// was parsed, so for them this cannot fail; text from elsewhere (stdin, a terminal) that is not
+// valid in the host code page is bad usage, with a message naming its source.
+std::string InternalText(std::string_view hostText, std::string_view source = "an argument");
 
 }  // namespace revovu::cli

@@ -17,7 +17,7 @@ namespace revovu::cli {
 struct SentOutcome {
     int32_t id = 0;
     int32_t status = 0;          // 1 sent, 2 failed
-    int32_t protocolResult = 0;  // the device's "+CMS ERROR:" number, -1 for none
+    int32_t protocolResult = 0;  // "+CMS ERROR:" number, or REVOVU_PROTOCOL_NO_NUMBER/REFUSED
     int32_t parts = 0;
     int32_t tries = 0;  // tries of the last part
     double time = 0;    // OLE date of the last action

@@ -15,7 +15,10 @@
 #include "core/submission.h"
 #include "device/at_parse.h"
 #include "fuzz_require.h"
+#include "pdu/gsm_text.h"
+#include "platform/utf8.h"
 #include "revovu/revovu.h"
+#include "spool/splitter.h"
 #include "temp_registry.h"
 
 namespace {
@@ -125,9 +128,15 @@ void CheckAccepted(const Fields& fields, const SubmittedEntry& submitted, int32_
     Require(entry.sendTime.valid() && entry.sendTime.value() >= now.value());
     Require(entry.portName == service.port &&
             entry.smsc == revovu::at::CleanedNumber(service.smsc));
-    const size_t room = (entry.options & revovu::kOptionHex) ? 280 : 160;
-    Require(service.splitting || entry.text.size() <= room);
-    Require(entry.text.size() <= kMaxParts * room);  // no part holds more than its room
+    // Lengths count units of the coding the parts go out in: characters of 8-bit data (its
+    // hexadecimal digits), septets or UTF-16 units.
+    const bool hex = (entry.options & revovu::kOptionHex) != 0;
+    const revovu::pdu::TextCoding coding = revovu::PartCoding(entry);
+    const size_t room = hex ? 280 : revovu::pdu::UnitsPerMessage(coding);
+    const size_t units = hex ? revovu::CountCharacters(entry.text)
+                             : revovu::pdu::MeasureText(entry.text, coding).units;
+    Require(service.splitting || units <= room);
+    Require(units <= kMaxParts * room);  // no part holds more than its room
 
     // Built again from what was accepted: the same entry.
     const std::string again =
@@ -165,7 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      service));
             break;
         case REVOVU_TEXT_TOO_LONG:
-            Require(fields.complete && fields.text.size() > 160);
+            // More than one message holds in any coding: more than 70 UTF-16 units.
+            Require(fields.complete &&
+                    revovu::pdu::MeasureText(fields.text, revovu::pdu::TextCoding::kUcs2).units >
+                        revovu::pdu::kUcs2UnitsPerMessage);
             break;
         default:
             Require(false);

@@ -32,6 +32,9 @@
  *   sleep MS
  *   touch PATH                                makes the file, so a test knows the host got here
  *   lifecycle-threads ROUNDS                  two threads start and stop at the same time
+ *   bytes                                     from here on texts are printed byte by byte,
+ *                                             each from 0x80 on as \u00XX (for a host whose
+ *                                             code page is not UTF-8)
  */
 #include <pthread.h>
 #include <stdarg.h>
@@ -50,14 +53,16 @@ static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static int counts[KINDS];
 static int received_answer = 0;
 static int reenter = 0;
+static int bytes_escaped = 0;
 
-/* A JSON string of the text; bytes from 0x80 on pass unchanged (the library gives UTF-8). */
+/* A JSON string of the text; bytes from 0x80 on pass unchanged (the library gives UTF-8)
+ * unless the "bytes" step asked for them escaped. */
 static void print_string(const char* text) {
     putchar('"');
     for (const unsigned char* p = (const unsigned char*)(text ? text : ""); *p; ++p) {
         if (*p == '"' || *p == '\\') {
             printf("\\%c", *p);
-        } else if (*p < 0x20) {
+        } else if (*p < 0x20 || (bytes_escaped && *p >= 0x80)) {
             printf("\\u%04x", *p);
         } else {
             putchar(*p);
@@ -309,7 +314,7 @@ static void do_spooler_status(int32_t type) {
 }
 
 static void do_ports(void) {
-    char buffer[10240] = "";  /* as long as a "Ports" list may grow */
+    char buffer[10240] = ""; /* as long as a "Ports" list may grow */
     int32_t size = sizeof buffer, count = -7;
     const int32_t rc = PVIDeviceGetPorts(buffer, &size, &count);
     print_object("step", "ports", "isi", "rc", rc, "names", buffer, "count", count);
@@ -506,6 +511,11 @@ static void step_lifecycle_threads(char** a) {
     do_lifecycle_threads(atoi(a[0]));
 }
 
+static void step_bytes(char** a) {
+    (void)a;
+    bytes_escaped = 1;
+}
+
 static const struct {
     const char* name;
     int args;
@@ -537,6 +547,7 @@ static const struct {
     {"sleep", 1, step_sleep},
     {"touch", 1, step_touch},
     {"lifecycle-threads", 1, step_lifecycle_threads},
+    {"bytes", 0, step_bytes},
 };
 
 int main(int argc, char** argv) {

@@ -15,6 +15,12 @@ const char* const kNoDevices =
 const char* const kSomeDevicesFailed =
     "Attention: At least one device could not be initialized and is probably not available.";
 
+// The report of a port whose line did not open, which comes before the summary.
+::testing::Matcher<const std::string&> CannotOpen(const std::string& port) {
+    return ::testing::StartsWith("The port \"" + port + "\" cannot be opened: open(" + port +
+                                 "): No such file or directory; is the device plugged in?");
+}
+
 class LifecycleOnSim : public CHostOnSim {
   protected:
     // The component's own reports: status 2.
@@ -130,7 +136,12 @@ TEST_F(LifecycleOnSim, LongPortsListsAreReadWholeAndNeverCutBack) {
     SetString("Ports", ports);
     HostRun run = RunHost({"register", "init", "ports", "exit"});
     ASSERT_EQ(run.exitCode(), 0) << run.output();
-    EXPECT_THAT(ComponentInfos(run), ::testing::ElementsAre(kSomeDevicesFailed));
+    std::vector<::testing::Matcher<const std::string&>> reports;
+    for (int n = 1; n < 13; ++n) {
+        reports.push_back(CannotOpen(deviceLink(n)));
+    }
+    reports.push_back(::testing::Eq(kSomeDevicesFailed));
+    EXPECT_THAT(ComponentInfos(run), ::testing::ElementsAreArray(reports));
     EXPECT_EQ(run.Step("ports")["count"], 13);
     EXPECT_EQ(String("Ports"), ports);
     EXPECT_FALSE(sim.Commands().empty()) << "the linked device was brought up";
@@ -155,7 +166,9 @@ TEST_F(LifecycleOnSim, OneOfTwoPortsUpIsReportedAndTheSpoolersStart) {
     HostRun run = RunHost(
         {"register", "init", "spooler-status", "1", "spooler-status", "2", "ports", "exit"});
     ASSERT_EQ(run.exitCode(), 0) << run.output();
-    EXPECT_THAT(ComponentInfos(run), ::testing::ElementsAre(kSomeDevicesFailed));
+    EXPECT_THAT(
+        ComponentInfos(run),
+        ::testing::ElementsAre(CannotOpen(registry_.dir() + "/no-such-tty"), kSomeDevicesFailed));
     EXPECT_EQ(SpoolerState(run, 0), 2);
     EXPECT_EQ(SpoolerState(run, 1), 2);
     EXPECT_EQ(run.Step("ports")["count"], 2) << "a failed port stays in the list";

@@ -2,6 +2,7 @@
 // and the refusals.
 #include "cli_fixture.h"
 #include "device/port.h"
+#include "platform/serial_line.h"
 
 namespace revovu::test {
 namespace {
@@ -156,22 +157,64 @@ TEST_F(PortCommand, OnlyATypedPinLiftsTheRefusalOfTheStoredPin) {
     EXPECT_EQ(CountOf(sim, "AT+CPIN=\"9999\""), 0u);
 }
 
+// A start enters a PIN only for a port that asks for it: added without --query-pin, a SIM that
+// wants its PIN keeps the port from every start, which the add says.
+TEST_F(PortCommand, AddWarnsOfASimThatNoStartWouldUnlock) {
+    registry_.SetTiming("Command Timeout", 1000);
+    const std::string warns = "wants its PIN (SIM PIN) and the port does not ask for it";
+    SimProcess& locked = StartSim({"--pin", "4321"});
+    CliRun plain = Run({"port", "add", locked.port()});
+    EXPECT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_THAT(plain.err,
+                ::testing::HasSubstr("warning: the SIM in the device on " + locked.port()));
+    EXPECT_THAT(plain.err, ::testing::HasSubstr(warns));
+    EXPECT_THAT(plain.err, ::testing::HasSubstr("--query-pin"));
+
+    CPort port(locked.port());
+    port.LoadSettings(false);
+    ASSERT_EQ(port.SetPin(true, "4321"), 1);
+    CliRun stored = Run({"port", "add", locked.port()});
+    EXPECT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_THAT(stored.err, ::testing::Not(::testing::HasSubstr(warns)));
+
+    SimProcess& other = StartSim({"--pin", "4321"});
+    CliRun asked = Run({"port", "add", other.port(), "--query-pin", "--pin-stdin"}, "4321\n");
+    EXPECT_EQ(asked.exitCode, 0) << asked.err;
+    EXPECT_THAT(asked.err, ::testing::Not(::testing::HasSubstr(warns)));
+
+    CliRun unlocked = Run({"port", "add", StartSim().port()});
+    EXPECT_EQ(unlocked.exitCode, 0) << unlocked.err;
+    EXPECT_EQ(unlocked.err, "");
+}
+
 TEST_F(PortCommand, FailedDeviceTestStoresNothing) {
+    enum class Line { None, Sim, HeldSim };
     struct FailCase {
         const char* name;
         std::vector<std::string> simArgs;
-        bool sim;  // false: no line at all
+        Line line;
         const char* message;
     };
     const FailCase cases[] = {
-        {"no_line", {}, false, "Unable to connect to the port"},
-        {"no_line_says_why", {}, false, "No such file or directory"},
-        {"silent_device", {"--delay", "2000"}, true, "is not usable"},
+        {"no_line", {}, Line::None, "Unable to connect to the port"},
+        {"no_line_says_why",
+         {},
+         Line::None,
+         "No such file or directory; is the device plugged in?"},
+        {"held_line_names_the_usual_holder",
+         {},
+         Line::HeldSim,
+         "Resource temporarily unavailable; another program holds the line; ModemManager"},
+        {"silent_device", {"--delay", "2000"}, Line::Sim, "is not usable"},
     };
     registry_.SetTiming("Command Timeout", 300);  // the silent device's answers come too late
     for (const FailCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string port = c.sim ? StartSim(c.simArgs).port() : File("no-tty");
+        const std::string port = c.line == Line::None ? File("no-tty") : StartSim(c.simArgs).port();
+        SerialLine holder;
+        if (c.line == Line::HeldSim) {
+            ASSERT_TRUE(holder.Open(port));
+        }
         CliRun run = Run({"port", "add", port});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_THAT(run.err, ::testing::HasSubstr(c.message));

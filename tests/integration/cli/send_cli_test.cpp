@@ -46,12 +46,45 @@ TEST_F(SendCommand, RefusedMessageExitsOneWithTheDeviceError) {
     ASSERT_EQ(lines.size(), 1u) << run.out;
     EXPECT_EQ(lines[0]["status"], "failed");
     EXPECT_EQ(lines[0]["error"], 38);
+    EXPECT_EQ(lines[0]["refused_by"], "device");
     EXPECT_EQ(lines[0]["tries"], 3);
     EXPECT_EQ(sim.Submits().size(), 3u);
 
     CliRun human = Run({"send", "--to", "+4917012345", "Nope"});
     EXPECT_EQ(human.exitCode, 1);
-    EXPECT_THAT(human.out, ::testing::HasSubstr("failed: device error 38"));
+    EXPECT_THAT(human.out, ::testing::HasSubstr("failed: refused by the device: +CMS ERROR: 38"));
+}
+
+// A number that passes the queue's check but not the device's message format (text mode here)
+// is refused by the library before anything is sent, or by the device when it reaches it; either
+// way the message is reported refused, never as one that no device took.
+TEST_F(SendCommand, NumbersTheLibraryOrTheDeviceRefuseAreReportedAsRefused) {
+    SimProcess& sim = ConfiguredSim();
+    struct Case {
+        const char* name;
+        const char* to;
+        const char* reason;
+        const char* refusedBy;
+    };
+    const Case cases[] = {
+        {"semi_octets_text_mode_cannot_carry", "+49170a",
+         "failed: refused before it reached the device: its number", "library"},
+        {"longer_than_any_address", "+4917012345678901234567890",
+         "failed: refused by the device: +CMS ERROR: 305", "device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun human = Run({"send", "--to", c.to, "x"});
+        EXPECT_EQ(human.exitCode, 1) << human.err;
+        EXPECT_THAT(human.out, ::testing::HasSubstr(c.reason));
+        CliRun scripted = Run({"send", "--to", c.to, "--json", "x"});
+        EXPECT_EQ(scripted.exitCode, 1) << scripted.err;
+        auto lines = scripted.JsonLines();
+        ASSERT_EQ(lines.size(), 1u) << scripted.out;
+        EXPECT_EQ(lines[0]["refused_by"], c.refusedBy);
+    }
+    EXPECT_TRUE(sim.Submits().empty());
+    EXPECT_EQ(CountOf(sim, "AT+CMGS=\"+49170a"), 0u) << "the library sent the number it refused";
 }
 
 // Before sending, the command says how the text travels; a service of the fixed table warns
@@ -157,6 +190,9 @@ TEST_F(SendCommand, WithoutADeviceNothingIsQueued) {
     ASSERT_EQ(Run({"service", "default", "Sms"}).exitCode, 0);
     CliRun send = Run({"send", "--to", "+4917012345", "x"});
     EXPECT_EQ(send.exitCode, 1);
+    EXPECT_THAT(send.err,
+                ::testing::HasSubstr("The port \"" + File("no-tty") + "\" cannot be opened: open(" +
+                                     File("no-tty") + "): No such file or directory"));
     EXPECT_THAT(send.err, ::testing::HasSubstr("No devices could be initialized"));
     EXPECT_THAT(send.err, ::testing::HasSubstr("not queued"));
 }

@@ -123,10 +123,14 @@ TEST_F(SmsOnSim, NothingInjectedReachesTheDevice) {
     Start({}, {{{"from", "+4930123"}, {"text", "keep me"}}});
     for (const Case& c : cases) {
         ASSERT_EQ(device_.SetMessageFormat(c.format), 1);
-        EXPECT_EQ(device_.SendMessage(c.number, c.text, nullptr, nullptr, c.smsc), 0);
+        int32_t errorCode = 0;
+        EXPECT_EQ(device_.SendMessage(c.number, c.text, nullptr, &errorCode, c.smsc), 0);
+        EXPECT_EQ(errorCode, kSendRefused) << "not a failure of the device";
     }
     device_.StoreDefaultSMSC("+49\"\r\nAT+CMGD=1,4\r");
-    EXPECT_EQ(device_.SendMessage("+123", "Hi"), 0);
+    int32_t errorCode = 0;
+    EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, &errorCode), 0);
+    EXPECT_EQ(errorCode, kSendRefused);
     EXPECT_FALSE(AnyCommandStartsWith("AT+CMGS"));
     EXPECT_FALSE(AnyCommandStartsWith("AT+CSCA"));
     EXPECT_FALSE(AnyCommandStartsWith("AT+CMGD"));

@@ -14,6 +14,9 @@ TEST_F(StatusOnSim, IdentifiesTheDevice) {
         EXPECT_EQ(device_.Probe(), 1);
         EXPECT_EQ(device_.GetManufacturer(), "Revovu");
         EXPECT_EQ(device_.GetModel(), "RS-100");
+        EXPECT_EQ(device_.GetRevision(), "1.0.0");
+        EXPECT_EQ(device_.GetSerialNumber(), "490154203237518");
+        EXPECT_EQ(device_.GetSubscriberId(), "001010123456789");
     }
 }
 

@@ -65,6 +65,7 @@ TEST_F(DebianPackage, HoldsEverythingUnderUsrAndItsProgramsWorkFromThere) {
         {"./usr/bin/revovu-sim", ""},
         {"./usr/lib/", "/librevovu.so.1"},
         {"./usr/lib/", "/librevovu.so." REVOVU_VERSION},
+        {"./usr/lib/", "/librevovu-telephony.so.1"},
         {"./usr/include/revovu/revovu.h", ""},
         {"./usr/lib/", "/pkgconfig/revovu.pc"},
         {"./usr/lib/", "/cmake/revovu/revovuConfig.cmake"},

@@ -83,6 +83,13 @@ TEST_F(InstalledTree, ProgramsRunWithTheInstalledLibraryAfterTheTreeMoved) {
     }
 }
 
+TEST_F(InstalledTree, RevovuFindsTheTelephonyProviderBesideTheLibraryAfterTheTreeMoved) {
+    MoveTree();
+    auto run = RunWithout({"LC_ALL=de_DE.UTF-8"}, {Program("revovu").string(), "countries"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\nDeutschland (49)\n"), std::string::npos) << run.output;
+}
+
 TEST_F(InstalledTree, PkgConfigBuildsAHostThatRunsAfterTheTreeMoved) {
     MoveTree();
     const std::string searchPath = "PKG_CONFIG_PATH=" + (LibraryDir() / "pkgconfig").string();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "pdu/pdu_codec.h"
 #include "platform/registry.h"
+#include "platform/serial_line.h"
 #include "platform/timing.h"
 #include "run_program.h"
 #include "sim_process.h"
@@ -73,6 +75,9 @@ TEST_F(DeviceCommand, InfoNamesTheDevice) {
     json info = json::parse(result.output);
     EXPECT_EQ(info["manufacturer"], "Revovu");
     EXPECT_EQ(info["model"], "RS-100");
+    EXPECT_EQ(info["revision"], "1.0.0");
+    EXPECT_EQ(info["imei"], "490154203237518");
+    EXPECT_EQ(info["imsi"], "001010123456789");
     EXPECT_EQ(info["operator"], "Revovu Net");
     EXPECT_EQ(info["signal"], 21);
     EXPECT_EQ(info["service_centre"], "+491710760000");
@@ -82,7 +87,12 @@ TEST_F(DeviceCommand, InfoNamesTheDevice) {
 
     result = Run({"info"});
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_NE(result.output.find("model:          RS-100\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("model:          RS-100\n"
+                                 "revision:       1.0.0\n"
+                                 "IMEI:           490154203237518\n"
+                                 "IMSI:           001010123456789\n"),
+              std::string::npos)
+        << result.output;
     EXPECT_NE(result.output.find("PIN state:      READY\n"), std::string::npos);
 }
 
@@ -130,7 +140,8 @@ class FailingSubmits : public DeviceCommand {
 TEST_F(FailingSubmits, ARefusedMessageNamesTheError) {
     ProgramResult result = Run({"send", "--to", "123", "--text", "x"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output, "revovu: the message was refused: +CMS ERROR: 38\n");
+    EXPECT_EQ(result.output,
+              "revovu: the message was not sent: refused by the device: +CMS ERROR: 38\n");
 }
 
 // "Hallo äöü" from +4930111 as a DELIVER PDU (the sim lists it in PDU mode only), and a text
@@ -232,6 +243,111 @@ TEST_F(DeviceCommand, AMissingPortIsAFailedOperation) {
         << result.output;
 }
 
+// revovu device scan over a folder of links as udev makes them: each device once, what
+// answers AT listed with its maker and model, the rest named with the reason.
+class DeviceScan : public DeviceCommand {
+  protected:
+    DeviceScan()
+        : named_({"--manufacturer", "Acme", "--model", "M 1"}),
+          held_(std::vector<std::string>{}),
+          silent_({"--delay", "3000"}),
+          byId_(registry_.dir() + "/by-id") {
+        registry_.SetTiming("Scan Answer Timeout", 300);
+        std::filesystem::create_directories(byId_);
+        std::filesystem::create_symlink(sim_.port(), byId_ + "/usb-A");
+        std::filesystem::create_symlink(named_.port(), byId_ + "/usb-B");
+        std::filesystem::create_symlink(held_.port(), byId_ + "/usb-Held");
+        std::filesystem::create_symlink(silent_.port(), byId_ + "/usb-Silent");
+        std::ofstream(plain_) << "not a tty";
+    }
+    ProgramResult Scan(const Args& args) {
+        Args argv = {Revovu(), "device", "scan"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunProgram(argv, std::chrono::seconds(30));
+    }
+    // The folder, the first sim once more under its own link, and a plain file.
+    Args Everywhere() const {
+        return {"--path", byId_ + "/*", "--path", sim_.port(), "--path", plain_};
+    }
+
+    SimProcess named_;
+    SimProcess held_;
+    SimProcess silent_;
+    const std::string byId_;
+    const std::string plain_ = registry_.dir() + "/not-a-tty";
+};
+
+TEST_F(DeviceScan, ListsWhatAnswersAndSaysWhyTheRestIsLeftOut) {
+    SerialLine holder;
+    ASSERT_TRUE(holder.Open(held_.port()));
+    ProgramResult result = Scan(Everywhere());
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    const std::string& out = result.output;
+    EXPECT_NE(out.find(byId_ + "/usb-A  Revovu RS-100  (/dev/pts/"), std::string::npos) << out;
+    EXPECT_NE(out.find(byId_ + "/usb-B  Acme M 1  (/dev/pts/"), std::string::npos) << out;
+    EXPECT_NE(out.find("revovu: skipped " + byId_ + "/usb-Held: flock(" + byId_ +
+                       "/usb-Held, LOCK_EX|LOCK_NB): Resource temporarily unavailable; another "
+                       "program holds the line"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("revovu: " + byId_ + "/usb-Silent: no answer to AT\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("revovu: skipped " + plain_ + ": ioctl(" + plain_ +
+                       ", TCGETS2): Inappropriate ioctl for device\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find(sim_.port()), std::string::npos) << "the first sim was listed twice";
+    EXPECT_EQ(Lines(out), 5u) << out;
+    EXPECT_EQ(sim_.Commands(), (std::vector<std::string>{"AT", "AT+CGMI", "AT+CGMM"}))
+        << "nothing but the questions of the scan";
+}
+
+TEST_F(DeviceScan, JsonNamesEveryLineLookedAt) {
+    ProgramResult result = Scan([&] {
+        Args args = Everywhere();
+        args.push_back("--json");
+        return args;
+    }());
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    const json lines = json::parse(result.output);
+    ASSERT_EQ(lines.size(), 5u) << lines.dump(2);
+    struct Expected {
+        std::string port;
+        bool answers;
+        json manufacturer;
+        bool skipped;
+    };
+    const Expected expected[] = {
+        {byId_ + "/usb-A", true, "Revovu", false},      {byId_ + "/usb-B", true, "Acme", false},
+        {byId_ + "/usb-Held", true, "Revovu", false},  // nobody holds it this time
+        {byId_ + "/usb-Silent", false, nullptr, false}, {plain_, false, nullptr, true},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].port);
+        EXPECT_EQ(lines[i]["port"], expected[i].port);
+        EXPECT_EQ(lines[i]["answers"], expected[i].answers);
+        EXPECT_EQ(lines[i]["manufacturer"], expected[i].manufacturer);
+        EXPECT_EQ(lines[i]["skipped"].is_string(), expected[i].skipped);
+    }
+    EXPECT_EQ(lines[1]["model"], "M 1");
+    EXPECT_EQ(lines[0]["device"], std::filesystem::canonical(sim_.port()).string());
+}
+
+TEST_F(DeviceScan, NothingThatAnswersIsAFailedOperation) {
+    const std::pair<Args, std::string> cases[] = {
+        {{"--path", plain_}, "revovu: no line answered AT\n"},
+        {{"--path", byId_ + "/usb-Silent"}, "revovu: no line answered AT\n"},
+        {{"--path", registry_.dir() + "/nothing-*"},
+         "revovu: no serial line found in " + registry_.dir() + "/nothing-*\n"},
+    };
+    for (const auto& [args, last] : cases) {
+        SCOPED_TRACE(args[1]);
+        ProgramResult result = Scan(args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.output.ends_with(last)) << result.output;
+    }
+}
+
 class LockedSim : public DeviceCommand {
   protected:
     LockedSim() : DeviceCommand({"--pin", "4711"}) {
@@ -247,6 +363,18 @@ class LockedSim : public DeviceCommand {
     }
     std::string logPath_;
 };
+
+// A locked SIM does not give its IMSI; the device still gives its own identity.
+TEST_F(LockedSim, InfoShowsWhatTheDeviceAnswers) {
+    ProgramResult result = Run({"info", "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.output;
+    json info = json::parse(result.output);
+    EXPECT_EQ(info["imei"], "490154203237518");
+    EXPECT_TRUE(info["imsi"].is_null()) << info.dump();
+    EXPECT_EQ(info["pin_state"], "SIM PIN");
+    result = Run({"info"});
+    EXPECT_NE(result.output.find("IMSI:           unknown\n"), std::string::npos) << result.output;
+}
 
 TEST_F(LockedSim, EnterPinFromStdin) {
     ProgramResult result = Run({"pin-state"});

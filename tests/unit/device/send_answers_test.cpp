@@ -119,7 +119,8 @@ TEST_F(Send, EchoedPduIsPassedOver) {
     EXPECT_EQ(reference, 9);
 }
 
-// An error answer to the command ends the wait for the prompt at once.
+// An error answer to the command ends the wait for the prompt at once, and is the send's
+// error.
 TEST_F(Send, RefusedCommandIsCancelledAtOnce) {
     registry_.SetTiming("Prompt Timeout", 20000);
     int32_t errorCode = -99;
@@ -130,7 +131,7 @@ TEST_F(Send, RefusedCommandIsCancelledAtOnce) {
                  EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, &errorCode), 0);
                  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
              });
-    EXPECT_EQ(errorCode, -1);
+    EXPECT_EQ(errorCode, 304);
 }
 
 TEST_F(Send, WithoutPromptCancelsWithEscapeAndSendsNoMessage) {

@@ -28,6 +28,15 @@ std::string Manufacturer(CGsmDevice& d) {
 std::string Model(CGsmDevice& d) {
     return d.GetModel();
 }
+std::string Revision(CGsmDevice& d) {
+    return d.GetRevision();
+}
+std::string Imei(CGsmDevice& d) {
+    return d.GetSerialNumber();
+}
+std::string Imsi(CGsmDevice& d) {
+    return d.GetSubscriberId();
+}
 std::string PinState(CGsmDevice& d) {
     return std::to_string(d.GetPinState());
 }
@@ -68,6 +77,14 @@ const AnswerCase kCases[] = {
     {"manufacturer_error", Manufacturer, "AT+CGMI\r", "\r\nERROR\r\n", ""},
     {"model_with_prefix", Model, "AT+CGMM\r", "\r\n+CGMM: RS-100\r\n" + kOk, "RS-100"},
     {"model_with_quoted_name", Model, "AT+CGMM\r", "\r\n\"RS-100\"\r\n" + kOk, "\"RS-100\""},
+    {"revision", Revision, "AT+CGMR\r", "AT+CGMR\r\r\n1.0.0 build 7\r\n" + kOk, "1.0.0 build 7"},
+    {"revision_with_prefix", Revision, "AT+CGMR\r", "\r\n+CGMR: 1.0.0\r\n" + kOk, "1.0.0"},
+    {"imei", Imei, "AT+CGSN\r", "AT+CGSN\r\r\n490154203237518\r\n" + kOk, "490154203237518"},
+    {"imei_with_prefix", Imei, "AT+CGSN\r", "\r\n+CGSN: 490154203237518\r\n" + kOk,
+     "490154203237518"},
+    {"imei_error", Imei, "AT+CGSN\r", "\r\n+CME ERROR: 4\r\n", ""},
+    {"imsi", Imsi, "AT+CIMI\r", "\r\n001010123456789\r\n" + kOk, "001010123456789"},
+    {"imsi_of_a_locked_sim", Imsi, "AT+CIMI\r", "\r\n+CME ERROR: 11\r\n", ""},
 
     {"pin_ready", PinState, "AT+CPIN?\r", "\r\n+CPIN: READY\r\n" + kOk, "1"},
     {"pin_sim_pin", PinState, "AT+CPIN?\r", "\r\n+CPIN: SIM PIN\r\n" + kOk, "2"},

@@ -146,7 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "[-key]"},
         MalformedCase{"fault_after_good_lines",
                       HEADER KEY "\"a\"=\"b\"\n\"c\"=dword:1\n\n[HKLM\\X]\n\"d\"=\"e\n", 7,
-                      "closing quote"}),
+                      "closing quote"},
+        // Text that is not UTF-8 is refused, never stored as something else.
+        MalformedCase{"latin1_value", HEADER KEY "\"Own Number\"=\"Gr\xfc\xdf\"\n", 3,
+                      "not UTF-8 text: byte 0xFC at column 17"},
+        MalformedCase{"latin1_key", HEADER "[HKLM\\Software\\X\xff]\n", 2,
+                      "byte 0xFF at column 17"},
+        MalformedCase{"latin1_value_name", HEADER KEY "\"X\xfe\"=\"1\"\n", 3, "byte 0xFE"},
+        MalformedCase{"utf8_cut_short", HEADER KEY "\"a\"=\"\xe2\x82\"\n", 3, "byte 0xE2"},
+        MalformedCase{"encoded_surrogate", HEADER KEY "\"a\"=\"\xed\xa0\x80\"\n", 3, "byte 0xED"},
+        MalformedCase{"latin1_comment", HEADER KEY "; caf\xe9\n", 3, "not UTF-8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RegFileParse, NulInsideAStringIsAFault) {
@@ -174,8 +183,13 @@ TEST_F(RegFileStore, ExportThenImportIsLossless) {
          Sz("Init", "AT&F\r\nAT+CMGF=0")},
         {Edit::Kind::SetValue, Root::LocalMachine, std::string(kComponent) + "\\COM1",
          Sz("Own Number",
-            "Gr\xfc\xdf"
-            "e \x80 \xff")},
+            "Gr\xc3\xbc\xc3\x9f"
+            "e \xe2\x82\xac \xc3\xbf")},
+        // A string that is not UTF-8 cannot be written as text; it goes as its bytes.
+        {Edit::Kind::SetValue,
+         Root::LocalMachine,
+         std::string(kComponent) + "\\COM1",
+         {"Raw", kTypeString, std::string("\xe4\x00", 2)}},
         {Edit::Kind::SetValue, Root::LocalMachine, std::string(kComponent) + "\\COM1", Sz("", "")},
         {Edit::Kind::SetValue,
          Root::LocalMachine,

@@ -2,7 +2,6 @@
 // either: reads work, writes fail and change nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "as_nobody.h"
 #include "platform/registry.h"
 #include "platform/registry_tree.h"
 #include "registry_fixture.h"
@@ -18,7 +18,7 @@ namespace revovu::reg {
 namespace {
 
 constexpr const char* kKey = "Software\\Ostrevan Software Engineering\\Parvela Velto Component";
-constexpr uid_t kNobody = 65534;
+using test::AsNobody;
 
 std::set<std::string> FilesIn(const std::string& directory) {
     std::set<std::string> names;
@@ -45,36 +45,6 @@ class ReadOnlyRegistry : public test::RegistryTest {
         ASSERT_EQ(chmod(directory().c_str(), 0755), 0);
         ASSERT_TRUE(Key::Open(Root::LocalMachine, kKey));
         ResetConnection();
-    }
-
-    // Runs body in a child process as nobody; what the body found wrong (empty for nothing).
-    static std::string AsNobody(const std::function<std::string()>& body) {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) {
-            return "no pipe";
-        }
-        pid_t child = fork();
-        if (child == 0) {
-            close(pipeEnds[0]);
-            std::string found = setgid(kNobody) == 0 && setuid(kNobody) == 0
-                                    ? body()
-                                    : std::string("cannot become nobody");
-            ssize_t written = write(pipeEnds[1], found.data(), found.size());
-            _exit(written == static_cast<ssize_t>(found.size()) ? 0 : 1);
-        }
-        close(pipeEnds[1]);
-        std::string found;
-        char buffer[256];
-        for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) {
-            found.append(buffer, n);
-        }
-        close(pipeEnds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            found += " (the child did not finish)";
-        }
-        return found;
     }
 };
 

@@ -1,11 +1,13 @@
 // Connecting, setting up and closing the channel on a pseudo-terminal, and what the COM log
 // says about it.
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <termios.h>
 
 #include <filesystem>
 #include <future>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include "platform/timing.h"
@@ -65,6 +67,27 @@ TEST_F(ChannelLifecycle, LogLinesCarryTheirTimeStamp) {
     struct stat info {};
     ASSERT_EQ(stat(logPath_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "the log holds message texts";
+}
+
+// The log is UTF-8 whatever the device sends; what is not UTF-8 stays readable as bytes.
+TEST_F(ChannelLifecycle, LogIsUtf8Text) {
+    const std::pair<std::string, std::string> lines[] = {
+        {"+CMGL: 1,\"Gr\xc3\xbc\xc3\x9f"
+         "e \xe2\x82\xac\"\r\n",
+         "+CMGL: 1,\"Grüße €\"\r\n"},
+        {"8859-1: \xe4\xf6\xfc\n", "8859-1: \\xE4\\xF6\\xFC\n"},
+        {"cut: \xe2\x82\n", "cut: \\xE2\\x82\n"},
+        {"surrogate: \xed\xa0\x80 ok\n", "surrogate: \\xED\\xA0\\x80 ok\n"},
+    };
+    for (const auto& [traffic, logged] : lines) {
+        EXPECT_EQ(port_.LogCom(traffic), 1);
+    }
+    std::istringstream log(Log());
+    for (const auto& [traffic, logged] : lines) {
+        std::string line;
+        ASSERT_TRUE(std::getline(log, line));
+        EXPECT_EQ(line.substr(19) + "\n", " [COM]: " + logged);
+    }
 }
 
 TEST_F(ChannelLifecycle, NoLogFileNoLogLines) {
@@ -160,24 +183,33 @@ TEST_F(ChannelLifecycle, StoredSettingsTheLineRefusesFailTheNextConnect) {
     EXPECT_EQ(port_.Connect(), 1) << "the failed attempt left the line locked";
 }
 
-// After the failed step, the log names the call that failed and its error.
+// After the failed step, the log names the call that failed and its error, and for a missing
+// device what to look at.
 TEST_F(ChannelLifecycle, PortsThatCannotBeOpenedFailConnect) {
     std::filesystem::path dir = registry_.dir();
     std::ofstream(dir / "plain") << "x";
     const std::string missing = (dir / "missing").string(), plain = (dir / "plain").string();
-    const std::pair<std::string, std::string> cases[] = {
-        {missing, "open(" + missing + "): No such file or directory"},
-        {dir.string(), "open(" + dir.string() + "): Is a directory"},
-        {plain, "ioctl(" + plain + ", TCGETS2): Inappropriate ioctl for device"},
-        {"no-such-tty-here", "open(/dev/no-such-tty-here): No such file or directory"},
-        {"COM200", "open(/dev/ttyS199): No such file or directory"},
+    constexpr const char* kNoDevice = "; is the device plugged in?";
+    struct Case {
+        std::string name;
+        std::string why;
+        std::string hint;
     };
-    for (const auto& [name, why] : cases) {
+    const Case cases[] = {
+        {missing, "open(" + missing + "): No such file or directory", kNoDevice},
+        {dir.string(), "open(" + dir.string() + "): Is a directory", ""},
+        {plain, "ioctl(" + plain + ", TCGETS2): Inappropriate ioctl for device", ""},
+        {"no-such-tty-here", "open(/dev/no-such-tty-here): No such file or directory", kNoDevice},
+        {"COM200", "open(/dev/ttyS199): No such file or directory", kNoDevice},
+    };
+    for (const auto& [name, why, hint] : cases) {
         std::filesystem::remove(logPath_);
         ASSERT_EQ(port_.SetPortName(name), 1);
         EXPECT_EQ(port_.Connect(), 0) << name;
         EXPECT_EQ(port_.IsConnected(), 0) << name;
-        EXPECT_EQ(port_.LastLineFailure().Text(), why);
+        const std::string text = port_.LastLineFailure().Text();
+        EXPECT_TRUE(text.starts_with(why + hint)) << text;
+        EXPECT_EQ(hint.empty(), text == why) << text;
         std::string log = Log();
         size_t already = log.find(Line("Disconnect", "Already disconnected!"));
         size_t failed = log.find(Line("Connect", "CreateFile failed!"));
@@ -185,7 +217,7 @@ TEST_F(ChannelLifecycle, PortsThatCannotBeOpenedFailConnect) {
         EXPECT_NE(failed, std::string::npos) << log;
         EXPECT_LT(already, failed) << log;
         EXPECT_TRUE(
-            NextLineSays(Log(), Line("Connect", "CreateFile failed!"), Line("Connect", why)))
+            NextLineSays(Log(), Line("Connect", "CreateFile failed!"), Line("Connect", text)))
             << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
     }
@@ -198,8 +230,10 @@ TEST_F(ChannelLifecycle, APortInUseIsRefusedUntilReleased) {
     other.SetPortName(pty_.slavePath());
     EXPECT_EQ(other.Connect(), 0);
     EXPECT_NE(Log().find(Line("Connect", "CreateFile failed!")), std::string::npos);
-    EXPECT_EQ(other.LastLineFailure().Text(),
-              "flock(" + pty_.slavePath() + ", LOCK_EX|LOCK_NB): Resource temporarily unavailable");
+    EXPECT_THAT(other.LastLineFailure().Text(),
+                ::testing::StartsWith("flock(" + pty_.slavePath() +
+                                      ", LOCK_EX|LOCK_NB): Resource temporarily unavailable; "
+                                      "another program holds the line; ModemManager"));
 
     port_.Disconnect();
     EXPECT_EQ(other.Connect(), 1);

@@ -1,5 +1,6 @@
 #include "platform/serial_line.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,7 +58,8 @@ TEST(SerialLine, OpensOnlyTerminals) {
     std::filesystem::remove_all(dir);
 }
 
-// A failed open says, in Linux terms, which call failed and why, so a person can act on it.
+// A failed open says, in Linux terms, which call failed and why, so a person can act on it;
+// for the usual causes it says what to do.
 TEST(SerialLine, AFailedOpenNamesTheCallAndItsError) {
     auto dir = std::filesystem::temp_directory_path() / ("revovu-why-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -69,21 +71,29 @@ TEST(SerialLine, AFailedOpenNamesTheCallAndItsError) {
         std::string path;
         int error;
         std::string text;
+        std::string hint;  // empty: none follows
     };
     const Case cases[] = {
         {(dir / "missing").string(), ENOENT,
-         "open(" + (dir / "missing").string() + "): No such file or directory"},
-        {dir.string(), EISDIR, "open(" + dir.string() + "): Is a directory"},
+         "open(" + (dir / "missing").string() + "): No such file or directory", "plugged in"},
+        {dir.string(), EISDIR, "open(" + dir.string() + "): Is a directory", ""},
         {(dir / "file").string(), ENOTTY,
-         "ioctl(" + (dir / "file").string() + ", TCGETS2): Inappropriate ioctl for device"},
+         "ioctl(" + (dir / "file").string() + ", TCGETS2): Inappropriate ioctl for device", ""},
         {pty.slavePath(), EWOULDBLOCK,
-         "flock(" + pty.slavePath() + ", LOCK_EX|LOCK_NB): Resource temporarily unavailable"},
+         "flock(" + pty.slavePath() + ", LOCK_EX|LOCK_NB): Resource temporarily unavailable",
+         "ModemManager"},
     };
     for (const Case& c : cases) {
         SerialLine line;
         EXPECT_FALSE(line.Open(c.path)) << c.path;
         EXPECT_EQ(line.lastFailure().error, c.error) << c.path;
-        EXPECT_EQ(line.lastFailure().Text(), c.text);
+        const std::string text = line.lastFailure().Text();
+        if (c.hint.empty()) {
+            EXPECT_EQ(text, c.text);
+        } else {
+            EXPECT_TRUE(text.starts_with(c.text + "; ")) << text;
+            EXPECT_THAT(text, ::testing::HasSubstr(c.hint));
+        }
     }
     SerialLine line;
     EXPECT_FALSE(line.Open(pty.slavePath() + std::string("\0x", 2)));
@@ -92,6 +102,27 @@ TEST(SerialLine, AFailedOpenNamesTheCallAndItsError) {
     EXPECT_TRUE(line.Open(pty.slavePath()));
     EXPECT_EQ(line.lastFailure().Text(), "") << "a success clears the failure";
     std::filesystem::remove_all(dir);
+}
+
+// The causes a person can act on get a hint after the error; the tests run as root, whom no
+// permission stops, so those are shown on the record itself.
+TEST(SerialLine, UsualCausesOfAFailedOpenCarryAHint) {
+    const std::pair<int, const char*> cases[] = {
+        {EACCES, "Permission denied; the user needs to be in the dialout group"},
+        {EPERM, "Operation not permitted; the user needs to be in the dialout group"},
+        {EBUSY, "Device or resource busy; another program holds the line; ModemManager"},
+        {ENODEV, "No such device; is the device plugged in?"},
+        {ENXIO, "No such device or address; is the device plugged in?"},
+        {EIO, "Input/output error"},
+    };
+    for (const auto& [error, text] : cases) {
+        const LineFailure failure{"open(/dev/ttyUSB9)", error, {}};
+        EXPECT_THAT(failure.Text(),
+                    ::testing::StartsWith(std::string("open(/dev/ttyUSB9): ") + text))
+            << error;
+    }
+    EXPECT_EQ((LineFailure{"open(/dev/ttyUSB9)", EIO, {}}).Text(),
+              "open(/dev/ttyUSB9): Input/output error");
 }
 
 // The lock is what keeps a second opener out, within the process and across processes;

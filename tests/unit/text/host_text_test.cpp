@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,22 +58,24 @@ TEST_F(HostText, Utf8HostIsTheDefault) {
     }
 }
 
-// Each malformed sequence (its longest valid start) becomes one U+FFFD; nothing else is lost.
-TEST_F(HostText, InvalidUtf8BecomesReplacementCharacters) {
-    const Conversion cases[] = {
-        {"\xFF", "\uFFFD"},
-        {"a\x80z", "a\uFFFDz"},  // stray continuation byte
-        {"a\xC3", "a\uFFFD"},    // cut short at the end
-        {"\xE2\x82", "\uFFFD"},  // "€" cut short
-        {"\xE2\x82z\xE2\x82\xAC", "\uFFFDz€"},
-        {"\xC3\x28", "\uFFFD("},                           // lead byte without its continuation
-        {"\xC0\xAF", "\uFFFD\uFFFD"},                      // overlong "/"
-        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},            // UTF-16 surrogate
-        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-        {"ok \xE4 ok", "ok \uFFFD ok"},                    // Latin-1 byte in UTF-8 text
+// Text with a malformed sequence anywhere is refused as a whole, never changed.
+TEST_F(HostText, InvalidUtf8IsRefused) {
+    const char* cases[] = {
+        "\xFF",
+        "a\x80z",                 // stray continuation byte
+        "a\xC3",                  // cut short at the end
+        "\xE2\x82",               // "€" cut short
+        "\xE2\x82z\xE2\x82\xAC",  // ... before a whole one
+        "\xC3\x28",               // lead byte without its continuation
+        "\xC0\xAF",               // overlong "/"
+        "\xED\xA0\x80",           // UTF-16 surrogate
+        "\xF4\x90\x80\x80",       // above U+10FFFF
+        "ok \xE4 ok",             // Latin-1 byte in UTF-8 text
+        "X\xFF",                  // two names that must not become one
+        "X\xFE",
     };
-    for (const Conversion& c : cases)
-        EXPECT_EQ(HostToInternal(c.host), c.internal);
+    for (const char* text : cases)
+        EXPECT_EQ(HostToInternal(text), std::nullopt) << text;
 }
 
 TEST_F(HostText, OtherHostCodePageFromTheRegistry) {
@@ -90,6 +93,18 @@ TEST_F(HostText, OtherHostCodePageFromTheRegistry) {
     EXPECT_EQ(InternalToHost("¤ ™ „xЖ"), "? ? ?x?");
     // UTF-8 bytes are two Latin-9 characters now ("Ã" and the euro sign), not one "ä".
     EXPECT_EQ(HostToInternal("\xC3\xA4"), "Ã€");
+}
+
+// Windows-1252 through iconv: the bytes it leaves undefined are not text and are refused; a
+// character it lacks leaves as '?'.
+TEST_F(HostText, Cp1252HostRefusesItsUndefinedBytes) {
+    SetCodePage("CP1252");
+    EXPECT_EQ(HostToInternal("Gr\xFC\xDF"
+                             "e \x80 \x84x\x93"),
+              "Grüße € „x“");
+    for (const char* text : {"\x81", "a\x8D", "\x8F b", "\x90", "ok \x9D"})
+        EXPECT_EQ(HostToInternal(text), std::nullopt) << text;
+    EXPECT_EQ(InternalToHost("Привет € 😀"), "?????? \x80 ?");
 }
 
 TEST_F(HostText, CodePageIsReadOnceUntilReloaded) {
@@ -125,7 +140,7 @@ TEST_F(HostText, UnusableCodePageFallsBackToUtf8) {
 TEST_F(HostText, Utf8UnderAnotherSpellingUsesTheUtf8Tables) {
     for (const char* name : {"utf8", "utf-8", "UTF_8", " UTF-8 "}) {
         SetCodePage(name);
-        EXPECT_EQ(HostToInternal("\xE4"), "\uFFFD") << name;
+        EXPECT_EQ(HostToInternal("\xE4"), std::nullopt) << name;
         EXPECT_EQ(InternalToHost("\u0081"), "\u0081") << name;
     }
 }

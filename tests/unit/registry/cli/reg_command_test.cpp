@@ -161,6 +161,66 @@ TEST_F(RegCommand, MalformedImportNamesTheLineAndChangesNothing) {
     EXPECT_EQ(RegOk({"export"}), before);
 }
 
+// Every name and text that is not UTF-8 is refused, so two keys "X\xff" and "X\xfe" never
+// become one and the second write never replaces the first.
+TEST_F(RegCommand, ArgumentsThatAreNotUtf8AreRefusedNamingThem) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"set", "HKLM\\Software\\X\xff", "v", "--string", "1"}, "key"},
+        {{"set", "HKLM\\Software\\X\xfe", "v", "--string", "2"}, "key"},
+        {{"set", kKey, "X\xff", "--dword", "1"}, "value"},
+        {{"set", kKey, "Own Number", "--string", "Gr\xfc\xdf"}, "--string"},
+        {{"get", kKey, "X\xff"}, "value"},
+        {{"delete", "HKLM\\Software\\X\xfe"}, "key"},
+        {{"export", "HKLM\\Software\\X\xff"}, "key"},
+    };
+    for (const auto& [args, named] : cases) {
+        auto result = Reg(args);
+        EXPECT_EQ(result.exitCode, 2) << args[1];
+        EXPECT_EQ(result.output,
+                  "revovu: " + named + ": not valid text in the host code page (UTF-8)\n");
+    }
+    EXPECT_FALSE(Key::Open(Root::LocalMachine, "Software"));
+}
+
+TEST_F(RegCommand, ImportOfLatin1TextNamesTheLineAndChangesNothing) {
+    RegOk({"set", kKey, "Ports", "--string", "COM1|"});
+    std::string before = RegOk({"export"});
+    std::string file = WriteFile("latin1.reg",
+                                 "Windows Registry Editor Version 5.00\n"
+                                 "\n"
+                                 "[HKEY_LOCAL_MACHINE\\Software\\New]\n"
+                                 "\"Fine\"=\"value\"\n"
+                                 "\"Own Number\"=\"Gr\xfc\xdf\"\n");
+    auto result = Reg({"import", file});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "revovu: " + file +
+                                 ":5: not UTF-8 text: byte 0xFC at column 17; nothing was "
+                                 "imported\n");
+    EXPECT_EQ(RegOk({"export"}), before);
+}
+
+// The command line speaks the host code page; .reg text stays UTF-8, so a file exported on
+// one machine imports on any other.
+TEST_F(RegCommand, RegTextIsUtf8WhateverTheHostCodePage) {
+    RegOk({"set", kKey, "Host Code Page", "--string", "CP1252"});
+    RegOk({"set", kKey, "Own Number", "--string", "Gr\xfc\xdf\x80"});
+    EXPECT_EQ(RegOk({"get", kKey, "Own Number"}), "Gr\xfc\xdf\x80\n");
+    std::string stored;
+    ASSERT_TRUE(Key::Open(Root::LocalMachine, std::string(kKey).substr(19))
+                    ->ReadString("Own Number", stored));
+    EXPECT_EQ(stored, "Gr\xc3\xbc\xc3\x9f\xe2\x82\xac");
+    const std::string exported = RegOk({"export", kKey});
+    EXPECT_NE(exported.find("\"Own Number\"=\"Gr\xc3\xbc\xc3\x9f\xe2\x82\xac\"\n"),
+              std::string::npos)
+        << exported;
+
+    const std::string file = WriteFile("utf8.reg", exported);
+    UseLocation(directory() + "/second.db");
+    RegOk({"set", kKey, "Host Code Page", "--string", "CP1252"});
+    RegOk({"import", file});
+    EXPECT_EQ(RegOk({"get", kKey, "Own Number"}), "Gr\xfc\xdf\x80\n");
+}
+
 TEST_F(RegCommand, ImportsFromStdinAndSkipsAByteOrderMark) {
     std::string file = WriteFile("bom.reg",
                                  "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"

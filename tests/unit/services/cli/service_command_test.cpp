@@ -68,6 +68,7 @@ TEST_F(ServiceCommand, AddStoresTheFieldsAsTheServiceSheetDoes) {
 // A new profile lets every text travel and says so; the profiles stored before the choice
 // keep the fixed table.
 TEST_F(ServiceCommand, AlphabetOfNewEditedAndOlderProfiles) {
+    ConfigurePorts("COM2|");
     auto added = Run({"add", "Office", "--port", "COM2"});
     ASSERT_EQ(added.exitCode, 0) << added.output;
     EXPECT_NE(added.output.find("alphabet auto"), std::string::npos) << added.output;
@@ -97,6 +98,31 @@ TEST_F(ServiceCommand, AlphabetOfNewEditedAndOlderProfiles) {
     const std::string shown = Run({"show", "Office"}).output;
     EXPECT_NE(shown.find("Alphabet:" + std::string(12, ' ') + "extended\n"), std::string::npos)
         << shown;
+}
+
+// The outbox sends a service whose port is not configured through another port: the command
+// says so, and stores the service as asked.
+TEST_F(ServiceCommand, APortThatIsNotConfiguredIsWarnedOf) {
+    ConfigurePorts("/dev/ttyUSB0|");
+    const std::string warning = "warning: the port /dev/ttyUSB7 is not configured";
+    struct Case {
+        std::vector<std::string> args;
+        bool warns;
+    };
+    const Case cases[] = {
+        {{"add", "Office", "--port", "/dev/ttyUSB0"}, false},
+        {{"add", "Alerts", "--port", "/dev/ttyUSB7"}, true},
+        {{"edit", "Alerts", "--resend", "2"}, false},  // the port stays as it was
+        {{"edit", "Office", "--port", "/dev/ttyUSB7"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        auto result = Run(c.args);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(result.output.find(warning) != std::string::npos, c.warns) << result.output;
+    }
+    EXPECT_EQ(StoredProfile("Alerts").port, "/dev/ttyUSB7");
+    EXPECT_EQ(StoredProfile("Office").port, "/dev/ttyUSB7");
 }
 
 TEST_F(ServiceCommand, RefusalsLeaveTheRegistryAsItWas) {
