@@ -9,7 +9,7 @@
 #include "platform/string_table.h"
 #include "services/service.h"
 #include "services/service_key.h"
-#include "ui/country_list.h"
+#include "telephony/country_list.h"
 #include "ui/strings.h"
 
 namespace revovu::ui {
@@ -56,7 +56,7 @@ ServiceGeneralPage::ServiceGeneralPage(CComponent& component, CService& service)
 void ServiceGeneralPage::OnOpen() {
     SetItems("port", PortChoices(component_));
     Select("port", 0);
-    SetItems("countryCode", SplitNameList(CountryListText()));
+    SetItems("countryCode", SplitNameList(telephony::CountryListText()));
     openingName_ = service_.name;
     SetText("description", LoadString(service_.name.empty() ? kNewServiceText : kEditServiceText));
     SetText("name", service_.name);

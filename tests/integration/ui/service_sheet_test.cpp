@@ -3,6 +3,8 @@
 // changes the profile it was given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "services/service_list.h"
 #include "ui/service_sheet.h"
 #include "ui_fixture.h"
@@ -110,6 +112,23 @@ TEST_F(ServiceSheet, OnlyTheDigitsOfTheCountryCodeAreStored) {
         Edit(office, {act::Type("countryCode", typed), act::Ok()});
         EXPECT_EQ(office.countryCode, stored) << typed;
     }
+}
+
+TEST_F(ServiceSheet, ACountryChosenFromTheTelephonyListStoresItsDialingCode) {
+    component_.SyncInit();
+    CService office = Stored("Office");
+    Edit(office, {[](ui::Form& form) {
+                      const std::vector<std::string> countries =
+                          form.activePage().Get("countryCode").items;
+                      ASSERT_GT(countries.size(), 100u) << "the provider's list";
+                      auto germany = std::ranges::find_if(
+                          countries, [](const std::string& c) { return c.ends_with(" (49)"); });
+                      ASSERT_NE(germany, countries.end());
+                      ASSERT_TRUE(form.activePage().Choose(
+                          "countryCode", static_cast<int32_t>(germany - countries.begin())));
+                  },
+                  act::Type("prefix", "171"), act::Ok()});
+    EXPECT_EQ(office.countryCode, "49");
 }
 
 TEST_F(ServiceSheet, ResendAttemptsAreFromZeroToTwenty) {
