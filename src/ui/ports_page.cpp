@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <ranges>
 
 #include "core/component.h"
 #include "device/port.h"
@@ -102,9 +101,10 @@ void PortsPage::ShowProperties() {
 void PortsPage::RemoveSelected() {
     const ReportList list = List("ports");
     const std::vector<size_t> selected = list.Selected();
-    for (size_t row : std::views::reverse(selected)) {
-        sheet_.component().ports().RemovePort(list.row(row).front(), kAnyState);
-        ChangeList("ports", [&](ReportList& rows) { rows.Delete(row); });
+    // From the last, so the rows still to go keep their places.
+    for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
+        sheet_.component().ports().RemovePort(list.row(*row).front(), kAnyState);
+        ChangeList("ports", [&](ReportList& rows) { rows.Delete(*row); });
     }
     if (!selected.empty()) {
         sheet_.SetChanged();

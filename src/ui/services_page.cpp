@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <mutex>
-#include <ranges>
 #include <shared_mutex>
 
 #include "core/component.h"
@@ -136,15 +135,17 @@ void ServicesPage::EditSelected() {
 void ServicesPage::RemoveSelected() {
     const ReportList list = List("services");
     CComponent& component = sheet_.component();
-    for (size_t row : std::views::reverse(list.Selected())) {
-        const std::string name = list.row(row).front();
+    const std::vector<size_t> selected = list.Selected();
+    // From the last, so the rows still to go keep their places.
+    for (auto row = selected.rbegin(); row != selected.rend(); ++row) {
+        const std::string name = list.row(*row).front();
         bool deleted = false;
         {
             std::unique_lock lock(component.servicesLock());
             deleted = component.services().Delete(name);
         }
         if (deleted) {
-            ChangeList("services", [&](ReportList& rows) { rows.Delete(row); });
+            ChangeList("services", [&](ReportList& rows) { rows.Delete(*row); });
             RemoveDefaultChoice(name);
         }
     }
