@@ -149,17 +149,28 @@ TEST_F(SettingsSheet, ASecondSheetWhileOneIsOpenBringsThatOneToTheFront) {
     EXPECT_EQ(OpenSettings(), REVOVU_OK) << "closed sheets are forgotten";
 }
 
-TEST_F(SettingsSheet, ARemovedPortStaysRemovedAndCountsAsAChangeAfterCancel) {
-    SimProcess& sim = StartWithPort();
+TEST_F(SettingsSheet, RemovedPortsStayRemovedAndCountAsAChangeAfterCancel) {
+    SimProcess& first = StartSim();
+    SimProcess& second = StartSim();
+    SimProcess& third = StartSim();
+    for (SimProcess* sim : {&first, &second, &third}) {
+        Configure(sim->port());
+    }
+    component_.SyncInit();
     toolkit_->forms = {{act::ShowPage(kPorts), Look([&](ui::Page& page) {
                             const ui::ReportList rows = page.Get("ports").list;
-                            ASSERT_EQ(rows.size(), 1u);
-                            EXPECT_EQ(rows.row(0), (ui::ReportList::Cells{sim.port(), "OK"}));
+                            ASSERT_EQ(rows.size(), 3u);
+                            EXPECT_EQ(rows.row(0), (ui::ReportList::Cells{first.port(), "OK"}));
                         }),
-                        act::SelectRows("ports", {0}), act::Click("remove"), act::Cancel()}};
+                        act::SelectRows("ports", {0, 2}), act::Click("remove"),
+                        Look([&](ui::Page& page) {
+                            EXPECT_EQ(page.Get("ports").list.FirstCells(),
+                                      std::vector<std::string>{second.port()});
+                        }),
+                        act::Cancel()}};
     EXPECT_EQ(OpenSettings(), REVOVU_OK);
     EXPECT_EQ(changes_, 1);
-    EXPECT_TRUE(PortNames().empty());
+    EXPECT_EQ(PortNames(), std::vector<std::string>{second.port()});
 }
 
 TEST_F(SettingsSheet, PortsThatCannotBePutIntoServiceAreNamedAndTheSheetStays) {
