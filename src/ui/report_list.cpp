@@ -39,7 +39,9 @@ void ReportList::Set(size_t index, Cells cells) {
 }
 
 void ReportList::Delete(size_t index) {
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < rows_.size()) {
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(index));
+    }
 }
 
 bool ReportList::Select(const std::vector<size_t>& indexes) {

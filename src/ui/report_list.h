@@ -36,6 +36,7 @@ class ReportList {
     // At the end, not selected.
     void Add(Cells cells);
     void Set(size_t index, Cells cells);
+    // An index past the end deletes nothing.
     void Delete(size_t index);
 
     // Selects exactly these rows; false for an index past the end (nothing changes then).

@@ -162,15 +162,15 @@ TEST_F(SettingsSheet, RemovedPortsStayRemovedAndCountAsAChangeAfterCancel) {
                             ASSERT_EQ(rows.size(), 3u);
                             EXPECT_EQ(rows.row(0), (ui::ReportList::Cells{first.port(), "OK"}));
                         }),
-                        act::SelectRows("ports", {0, 2}), act::Click("remove"),
+                        act::SelectRows("ports", {0, 1}), act::Click("remove"),
                         Look([&](ui::Page& page) {
                             EXPECT_EQ(page.Get("ports").list.FirstCells(),
-                                      std::vector<std::string>{second.port()});
+                                      std::vector<std::string>{third.port()});
                         }),
                         act::Cancel()}};
     EXPECT_EQ(OpenSettings(), REVOVU_OK);
     EXPECT_EQ(changes_, 1);
-    EXPECT_EQ(PortNames(), std::vector<std::string>{second.port()});
+    EXPECT_EQ(PortNames(), std::vector<std::string>{third.port()});
 }
 
 TEST_F(SettingsSheet, PortsThatCannotBePutIntoServiceAreNamedAndTheSheetStays) {
