@@ -1,14 +1,19 @@
-// One SMS at full length through the codec: a 160-character 7-bit text and 140 octets of 8-bit
-// data, encoded as SMS-SUBMIT and decoded as SMS-DELIVER.
+// One SMS at full length through the codec, encoded as SMS-SUBMIT and decoded as SMS-DELIVER:
+// a 160-character 7-bit text by the fixed table, 160 septets of the whole alphabet with
+// extension characters, 70 UTF-16 units of UCS2 (Cyrillic and CJK, or emoji as surrogate
+// pairs), and 140 octets of 8-bit data.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "pdu/gsm_text.h"
 #include "pdu/nbs_header.h"
 #include "pdu/pdu_codec.h"
 
 namespace revovu {
 namespace {
+
+using pdu::TextCoding;
 
 const std::string kText160 =
     "Meeting moved to 14:30 in room B, bring the printed budget, the signed forms and your "
@@ -21,6 +26,19 @@ const std::string kData140 = [] {
     return hex;
 }();
 
+std::string Repeated(const std::string& piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+// Twelve times "Grüße €[x]" and "okay": 124 characters in 160 septets, 72 of them for 36
+// extension characters.
+const std::string kExtended160 = Repeated("Gr\u00FC\u00DFe \u20AC[x]", 12) + "okay";
+const std::string kUcs2Bmp70 = Repeated("\u041F\u0440\u0438\u0432\u0435\u0442 \u4E16\u754C ", 7);
+const std::string kUcs2Emoji70 = Repeated("\U0001F600", 35);
+
 // An SMS-DELIVER as a device lists it: SMSC field, originator, time stamp, user data.
 std::string DeliverPdu(const std::string& dcs, const std::string& userData) {
     return "07919471060040F0"
@@ -29,15 +47,25 @@ std::string DeliverPdu(const std::string& dcs, const std::string& userData) {
            dcs + "12600321436580" + userData;
 }
 
-void EncodeSubmit(benchmark::State& state, bool eightBit, const std::string& body) {
+void EncodeSubmit(benchmark::State& state, bool eightBit, TextCoding coding,
+                  const std::string& body) {
     CPduCodec codec;
     codec.eightBit = eightBit;
+    codec.coding = coding;
+    const bool full =
+        eightBit || pdu::MeasureText(body, coding).units == pdu::UnitsPerMessage(coding);
+    if (!full || codec.EncodeSubmit("+491701234567", body).empty()) {
+        state.SkipWithError("the message was refused");
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(codec.EncodeSubmit("+491701234567", body));
     }
 }
-BENCHMARK_CAPTURE(EncodeSubmit, SevenBit160, false, kText160);
-BENCHMARK_CAPTURE(EncodeSubmit, EightBit140, true, kData140);
+BENCHMARK_CAPTURE(EncodeSubmit, SevenBit160, false, TextCoding::kDefault7Bit, kText160);
+BENCHMARK_CAPTURE(EncodeSubmit, Extended160Septets, false, TextCoding::kExtended7Bit, kExtended160);
+BENCHMARK_CAPTURE(EncodeSubmit, Ucs2Bmp70, false, TextCoding::kUcs2, kUcs2Bmp70);
+BENCHMARK_CAPTURE(EncodeSubmit, Ucs2Emoji70Units, false, TextCoding::kUcs2, kUcs2Emoji70);
+BENCHMARK_CAPTURE(EncodeSubmit, EightBit140, true, TextCoding::kDefault7Bit, kData140);
 
 void DecodeDeliver(benchmark::State& state, const std::string& pdu, const std::string& text) {
     CPduCodec codec;
@@ -48,8 +76,21 @@ void DecodeDeliver(benchmark::State& state, const std::string& pdu, const std::s
         state.SkipWithError("the message did not decode");
     }
 }
+
+// The user data of a text as our encoder writes it.
+std::string UserData(TextCoding coding, const std::string& text) {
+    return CPduCodec::EncodeUserData(text, false, coding);
+}
+
 BENCHMARK_CAPTURE(DecodeDeliver, SevenBit160,
                   DeliverPdu("00", "A0" + CPduCodec::Pack7Bit(kText160)), kText160);
+BENCHMARK_CAPTURE(DecodeDeliver, Extended160Septets,
+                  DeliverPdu("00", UserData(TextCoding::kExtended7Bit, kExtended160)),
+                  kExtended160);
+BENCHMARK_CAPTURE(DecodeDeliver, Ucs2Bmp70,
+                  DeliverPdu("08", UserData(TextCoding::kUcs2, kUcs2Bmp70)), kUcs2Bmp70);
+BENCHMARK_CAPTURE(DecodeDeliver, Ucs2Emoji70Units,
+                  DeliverPdu("08", UserData(TextCoding::kUcs2, kUcs2Emoji70)), kUcs2Emoji70);
 BENCHMARK_CAPTURE(DecodeDeliver, EightBit140, DeliverPdu("F5", "8C" + kData140), kData140);
 
 void SplitInto255Segments(benchmark::State& state) {

@@ -117,7 +117,8 @@ int32_t CComponent::OnMessageReceived(ReceivedMessage* message) {
             receivedResult_ = callback(record.messageType, Host(record.originator).c_str(),
                                        Host(record.recipient).c_str(), record.timeStamp,
                                        Host(record.text).c_str(), Host(record.info).c_str());
-            CallInfoCallbackDirectly(1, ReceivedInfoText(record.originator, record.text), "");
+            CallInfoCallbackDirectly(
+                1, ReceivedInfoText(record.originator, record.text, message->unknownLanguage), "");
         });
         return receivedResult_;
     }

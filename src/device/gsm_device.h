@@ -49,9 +49,6 @@ inline constexpr int kModelsCpinNoQuote = 2;  // "Models CPIN No Quote"
 // centre or text cannot go in the device's message format, and is never altered to fit.
 inline constexpr int32_t kSendRefused = -2;
 
-// The character set in which text fields travel as hexadecimal digits.
-inline constexpr std::string_view kHexCharacterSet = "HEX";
-
 // The most places a phonebook may claim: every search and listing reads place after place, so a
 // device that names a range of millions would keep its port busy for hours.
 inline constexpr int64_t kMaxPhonebookPlaces = 10000;
@@ -102,7 +99,8 @@ class CGsmDevice : public CSerialPort {
     // The out values, where given, are -1 unless the device answered with a reference (sent)
     // or a "+CMS ERROR:" code (refused, to the command or to the message); the error value is
     // kSendRefused when nothing was sent. The notification flag is carried, not used. The
-    // coding says how the text travels (ignored for eight-bit data).
+    // coding says how the text travels (ignored for eight-bit data); in text mode the device
+    // codes the text, in 7-bit unless the coding is UCS2.
     int SendMessage(std::string_view number, std::string_view text, int32_t* reference = nullptr,
                     int32_t* errorCode = nullptr, std::string_view smsc = {}, bool eightBit = false,
                     bool flash = false, bool notification = false,
@@ -190,9 +188,18 @@ class CGsmDevice : public CSerialPort {
     std::string ServiceCentreField() const;
     int SendPrompted(std::string_view parameter, std::string_view body, int32_t* reference,
                      int32_t* errorCode);
-    // Text fields of messages as the device's character set carries them.
-    std::string TextForDevice(std::string_view text) const;
-    std::string TextFromDevice(std::string_view text) const;
+    // Text mode: the text in the device's character set, or in UCS2 where that set cannot
+    // carry it or the message goes out in UCS2.
+    int SendTextMessage(std::string_view number, std::string_view text, pdu::TextCoding coding,
+                        int32_t* reference, int32_t* errorCode);
+    int SendInUcs2(std::string_view parameter, std::string_view text, pdu::TextCoding coding,
+                   int32_t* reference, int32_t* errorCode);
+    // AT+CSMP with the data coding given, the other text-mode parameters kept; the values to
+    // put back afterwards, nothing when the device refused.
+    std::optional<std::string> SwitchDataCoding(std::string_view dataCoding);
+    // The UTF-8 text of a message's text field in the device's character set; nothing when it
+    // does not read there.
+    std::optional<std::string> TextFromDevice(std::string_view field) const;
 
     // Both take the time the store's size allows (see ListMessages).
     void ListTextMessages(const ReadTime& time);
@@ -206,8 +213,9 @@ class CGsmDevice : public CSerialPort {
     void TakeIndications();
     bool TakeIndication();
     void DropOldestIndication();
-    StoredMessage PushedTextMessage(const at::TextHeaderFields& fields,
-                                    std::string_view text) const;
+    // Nothing when the text does not read in the device's character set.
+    std::optional<StoredMessage> PushedTextMessage(const at::TextHeaderFields& fields,
+                                                   std::string_view text) const;
     // Nothing when the PDU does not decode.
     std::optional<StoredMessage> PushedPduMessage(std::string_view pdu) const;
     void DeliverIndication(const StoredMessage& message);

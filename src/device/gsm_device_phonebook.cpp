@@ -1,10 +1,13 @@
 // Phonebook stores and the terminal character set (GSM 07.07 5.5, 8.11 to 8.14).
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 
 #include "device/at_parse.h"
+#include "device/character_set_scope.h"
+#include "device/device_charset.h"
 #include "device/gsm_device.h"
-#include "device/phonebook_text.h"
 
 namespace revovu {
 namespace {
@@ -50,49 +53,56 @@ std::string_view TypeOfNumber(std::string_view number) {
     return number.starts_with('+') ? kInternationalType : kUnknownType;
 }
 
-// The character set of the device's own list that carries phonebook texts as digits: HEX
-// first, since messages read in it as well, then UCS2; empty when it offers neither.
-std::string_view OfferedDigitSet(CGsmDevice& device) {
+// The text field of "AT+CPBW=" in the set: only a field that neither ends the command nor
+// closes its quotes, and that reads back as the same text (in GSM the dollar sign's code reads
+// for the currency sign too). Nothing where the set has no place for a character.
+std::optional<std::string> PhonebookField(std::string_view text, std::string_view set) {
+    std::optional<std::string> field = charset::ToDevice(text, set);
+    if (!field || !at::IsSafeQuotedText(*field) || charset::FromDevice(*field, set) != text) {
+        return std::nullopt;
+    }
+    return field;
+}
+
+// The first of the sets of digits, in that order, that the device offers and that takes the
+// text (takes), for phonebook texts its own set cannot carry; empty for none, for a device
+// whose own set carries digits already, and for one whose set is not known: nothing could put
+// it back.
+template <typename Takes>
+std::string_view OfferedDigitSet(CGsmDevice& device, std::initializer_list<std::string_view> sets,
+                                 Takes takes) {
+    const std::string own = device.DeviceCharacterSet();
     std::string list;
-    if (device.GetCharacterSets(list) <= 0) {
+    if (own.empty() || charset::CarriesDigits(own) || device.GetCharacterSets(list) <= 0) {
         return {};
     }
-    for (std::string_view set : {kHexCharacterSet, phonebook::kUcs2CharacterSet}) {
-        if (("|" + list).find("|" + std::string(set) + "|") != std::string::npos) {
+    for (std::string_view set : sets) {
+        if (("|" + list).find("|" + std::string(set) + "|") != std::string::npos && takes(set)) {
             return set;
         }
     }
     return {};
 }
 
-// For as long as it lives, phonebook texts travel as digits where the device can do that: in
-// its own set when that is one of digits, else in one it offers, set for the time and the
-// device's own set put back afterwards. A device whose set is not known (or could not be named
-// in a command) is left as it is, since nothing could put it back.
-class DigitSetScope {
-  public:
-    explicit DigitSetScope(CGsmDevice& device) : device_(device) {
-        std::string own = device.DeviceCharacterSet();
-        if (own.empty() || !at::IsSafeQuotedText(own) || phonebook::CarriesDigits(own)) {
-            return;
-        }
-        std::string_view digits = OfferedDigitSet(device);
-        if (!digits.empty() && device.SetCharacterSet(digits)) {
-            own_ = std::move(own);
-        }
-    }
-    ~DigitSetScope() {
-        if (!own_.empty()) {
-            device_.SetCharacterSet(own_);
-        }
-    }
-    DigitSetScope(const DigitSetScope&) = delete;
-    DigitSetScope& operator=(const DigitSetScope&) = delete;
+// Read in UCS2 first, which holds every character a device may keep in its phonebook.
+std::string_view ReadingSet(CGsmDevice& device) {
+    return OfferedDigitSet(device, {charset::kUcs2Name, charset::kHexName},
+                           [](std::string_view) { return true; });
+}
 
-  private:
-    CGsmDevice& device_;
-    std::string own_;  // the set to put back; empty when none was changed
-};
+// Written in HEX first: GSM codes take half the room of UCS2 on a SIM.
+std::string_view WritingSet(CGsmDevice& device, std::string_view text) {
+    return OfferedDigitSet(
+        device, {charset::kHexName, charset::kUcs2Name},
+        [text](std::string_view set) { return PhonebookField(text, set).has_value(); });
+}
+
+// Enters the set, where one was chosen, for as long as the scope lives.
+void Enter(std::optional<CharacterSetScope>& scope, CGsmDevice& device, std::string_view set) {
+    if (!set.empty()) {
+        scope.emplace(device, set);
+    }
+}
 
 }  // namespace
 
@@ -153,9 +163,11 @@ int CGsmDevice::GetPhonebookInfo(int32_t* firstIndex, int32_t* lastIndex, int32_
 }
 
 // Read in a set of digits where the device has one: GSM codes as they are lose '@' (a NUL)
-// on the line and cannot show a quote inside the field.
+// on the line and cannot show a quote inside the field, and a set of single bytes has no place
+// for most characters.
 int CGsmDevice::ReadPhonebookEntry(int32_t index) {
-    DigitSetScope digits(*this);
+    std::optional<CharacterSetScope> digits;
+    Enter(digits, *this, ReadingSet(*this));
     return ReadPhonebookPlace(index);
 }
 
@@ -183,9 +195,9 @@ int CGsmDevice::ReadPhonebookPlace(int32_t index) {
     if (!deviceText) {
         return 0;
     }
-    std::optional<std::string> text = phonebook::ReadField(*deviceText, DeviceCharacterSet());
+    std::optional<std::string> text = charset::FromDevice(*deviceText, DeviceCharacterSet());
     if (!text) {
-        return 0;  // garbled digits: a half octet or a character that is no digit
+        return 0;  // garbled: a byte or digits the set does not have, or a set not known here
     }
 
     PhonebookEntry entry;
@@ -217,11 +229,11 @@ int CGsmDevice::WritePhonebookEntry(std::string_view number, std::string_view te
     if (!dialled) {
         return 0;
     }
-    std::optional<DigitSetScope> digits;
-    if (!phonebook::WriteField(text, DeviceCharacterSet())) {
-        digits.emplace(*this);
+    std::optional<CharacterSetScope> digits;
+    if (!PhonebookField(text, DeviceCharacterSet())) {
+        Enter(digits, *this, WritingSet(*this, text));
     }
-    std::optional<std::string> deviceText = phonebook::WriteField(text, DeviceCharacterSet());
+    std::optional<std::string> deviceText = PhonebookField(text, DeviceCharacterSet());
     if (!deviceText) {
         return 0;
     }
@@ -246,7 +258,8 @@ int32_t CGsmDevice::FindFreePhonebookIndex() {
     if (!GetPhonebookInfo()) {
         return -1;
     }
-    DigitSetScope digits(*this);  // once for every place read
+    std::optional<CharacterSetScope> digits;  // once for every place read
+    Enter(digits, *this, ReadingSet(*this));
     for (int64_t index = phonebookFirstIndex_; index <= phonebookLastIndex_; ++index) {
         if (!ReadPhonebookPlace(static_cast<int32_t>(index))) {
             return static_cast<int32_t>(index);

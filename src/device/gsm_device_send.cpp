@@ -2,6 +2,8 @@
 #include <thread>
 
 #include "device/at_parse.h"
+#include "device/character_set_scope.h"
+#include "device/device_charset.h"
 #include "device/gsm_device.h"
 #include "pdu/pdu_codec.h"
 
@@ -73,6 +75,24 @@ void SetIfGiven(int32_t* out, int32_t value) {
     }
 }
 
+// The error code of a part that needs UCS2 from a device that refuses to switch to it:
+// "operation not supported" (GSM 07.05 3.2.5), never one the device itself could have sent
+// about the message.
+constexpr int32_t kSwitchRefused = 303;
+
+// The data coding of AT+CSMP (GSM 03.38 4) for a message in UCS2.
+constexpr std::string_view kUcs2DataCoding = "8";
+
+// The text in the set, where the set has a place for every character and nothing of it would
+// end, cancel or edit the message on the line (GSM codes below 0x20 other than CR and LF do).
+std::optional<std::string> LineBody(std::string_view text, std::string_view set) {
+    std::optional<std::string> body = charset::ToDevice(text, set);
+    if (!body || !at::IsLineText(*body, at::kMessageLineEnds)) {
+        return std::nullopt;
+    }
+    return body;
+}
+
 }  // namespace
 
 // The number a message goes to must not be able to change the command: only the characters
@@ -94,8 +114,8 @@ bool CGsmDevice::NamesCentreInPdu() const {
 // Text goes out as it is: nothing in it may end or cancel the message, or edit it inside the
 // device; its line ends belong to the text.
 bool CGsmDevice::AcceptsMessageText(std::string_view text) const {
-    if (messageFormat_ != kFormatText || DeviceCharacterSet() == kHexCharacterSet) {
-        return true;  // PDU and hexadecimal text carry only hexadecimal digits
+    if (messageFormat_ != kFormatText || charset::CarriesDigits(DeviceCharacterSet())) {
+        return true;  // PDU and text in a set of digits carry only hexadecimal digits
     }
     return at::IsLineText(text, at::kMessageLineEnds);
 }
@@ -124,13 +144,6 @@ std::string CGsmDevice::ServiceCentreField() const {
     return field.empty() ? std::string(kOwnServiceCentreField) : field;
 }
 
-std::string CGsmDevice::TextForDevice(std::string_view text) const {
-    if (DeviceCharacterSet() != kHexCharacterSet) {
-        return std::string(text);
-    }
-    return CPduCodec::BytesToHex(CPduCodec::ConvertAlphabet(text, true));
-}
-
 int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int32_t* reference,
                             int32_t* errorCode, std::string_view smsc, bool eightBit, bool flash,
                             bool /*notification*/, pdu::TextCoding coding) {
@@ -144,27 +157,63 @@ int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int3
         SetIfGiven(errorCode, kSendRefused);
         return 0;
     }
-    std::string parameter;
-    std::string body;
-    if (messageFormat_ == kFormatPdu) {
-        CPduCodec codec;
-        codec.eightBit = eightBit ? 1 : 0;
-        codec.flash = flash ? 1 : 0;
-        codec.coding = coding;
-        std::string tpdu = codec.EncodeSubmit(number, text);
-        if (tpdu.empty()) {
-            SetIfGiven(errorCode, kSendRefused);
+    if (messageFormat_ == kFormatText) {
+        ChooseServiceCentre(centre);
+        return SendTextMessage(number, text, coding, reference, errorCode);
+    }
+    CPduCodec codec;
+    codec.eightBit = eightBit ? 1 : 0;
+    codec.flash = flash ? 1 : 0;
+    codec.coding = coding;
+    std::string tpdu = codec.EncodeSubmit(number, text);
+    if (tpdu.empty()) {
+        SetIfGiven(errorCode, kSendRefused);
+        return 0;
+    }
+    ChooseServiceCentre(centre);
+    std::string body = smscInPdu_ ? ServiceCentreField() + tpdu : tpdu;
+    return SendPrompted(std::to_string(tpdu.size() / 2), body, reference, errorCode);
+}
+
+int CGsmDevice::SendTextMessage(std::string_view number, std::string_view text,
+                                pdu::TextCoding coding, int32_t* reference, int32_t* errorCode) {
+    const std::string parameter = "\"" + std::string(number) + "\"";
+    if (coding != pdu::TextCoding::kUcs2) {
+        if (std::optional<std::string> body = LineBody(text, DeviceCharacterSet())) {
+            return SendPrompted(parameter, *body, reference, errorCode);
+        }
+    }
+    return SendInUcs2(parameter, text, coding, reference, errorCode);
+}
+
+// The device takes the text as UTF-16 digits and codes it for the air as the data coding of
+// AT+CSMP says: a text of the default alphabet stays 7-bit, one that needs UCS2 gets that
+// coding for this message. Both settings are the device's own again afterwards.
+int CGsmDevice::SendInUcs2(std::string_view parameter, std::string_view text,
+                           pdu::TextCoding coding, int32_t* reference, int32_t* errorCode) {
+    std::optional<std::string> body = charset::ToDevice(text, charset::CharacterSet::kUcs2);
+    if (!body) {
+        SetIfGiven(errorCode, kSendRefused);  // no UTF-8 text
+        return 0;
+    }
+    CharacterSetScope ucs2(*this, charset::kUcs2Name);
+    if (!ucs2.InForce()) {
+        SetIfGiven(errorCode, kSwitchRefused);
+        return 0;
+    }
+    std::optional<std::string> ownParameters;
+    if (coding == pdu::TextCoding::kUcs2) {
+        ownParameters = SwitchDataCoding(kUcs2DataCoding);
+        if (!ownParameters) {
+            SetIfGiven(errorCode, kSwitchRefused);
             return 0;
         }
-        ChooseServiceCentre(centre);
-        parameter = std::to_string(tpdu.size() / 2);
-        body = smscInPdu_ ? ServiceCentreField() + tpdu : tpdu;
-    } else {
-        ChooseServiceCentre(centre);
-        parameter = "\"" + std::string(number) + "\"";
-        body = TextForDevice(text);
     }
-    return SendPrompted(parameter, body, reference, errorCode);
+    const int sent = SendPrompted(parameter, *body, reference, errorCode);
+    if (ownParameters) {
+        TransactOk("AT+CSMP=" + *ownParameters + "\r");
+    }
+    return sent;
 }
 
 std::string CGsmDevice::Prompt(std::string_view command) {

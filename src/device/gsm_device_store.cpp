@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "device/at_parse.h"
+#include "device/device_charset.h"
 #include "device/gsm_device.h"
 #include "pdu/pdu_codec.h"
 
@@ -159,6 +160,7 @@ StoredMessage CGsmDevice::DecodedRecord(const CPduCodec& codec) const {
     message.text = codec.text;
     message.eightBit = codec.eightBit;
     message.serviceCentre = codec.serviceCentre;
+    message.unknownLanguage = codec.unknownLanguage;
     return message;
 }
 
@@ -172,11 +174,13 @@ void CGsmDevice::SetTextTimeStamp(StoredMessage& message,
     }
 }
 
-// Records "+CMGL: <index>,<stat>,<oa>,[<alpha>][,<scts>]", the text on the lines after.
+// Records "+CMGL: <index>,<stat>,<oa>,[<alpha>][,<scts>]", the text on the lines after (on the
+// one line after, in a set of digits). A record whose text does not read in the device's
+// character set is passed over: it stays in the store.
 void CGsmDevice::ListTextMessages(const ReadTime& time) {
     std::string response = Transact("AT+CMGL=\"ALL\"\r", time,
                                     ResponseRule{.expected = {}, .echo = {}, .textListing = true});
-    bool hex = DeviceCharacterSet() == kHexCharacterSet;
+    const bool digits = charset::CarriesDigits(DeviceCharacterSet());
     int32_t status = -1;
     at::FieldReader reader(response);
     while (reader.SkipPast(kListPrefix)) {
@@ -197,19 +201,24 @@ void CGsmDevice::ListTextMessages(const ReadTime& time) {
         }
         SkipLineEnd(reader);
         size_t textStart = response.size() - reader.Rest().size();
-        size_t textEnd = hex ? response.find('\r', textStart) : TextRecordEnd(response, textStart);
+        size_t textEnd =
+            digits ? response.find('\r', textStart) : TextRecordEnd(response, textStart);
         if (textEnd == std::string::npos) {
             return;
         }
-        std::string_view text(response.data() + textStart, textEnd - textStart);
+        std::string_view field(response.data() + textStart, textEnd - textStart);
+        reader.Advance(textEnd - textStart);
+        std::optional<std::string> text = TextFromDevice(digits ? field : WithoutBlankLine(field));
+        if (!text) {
+            continue;
+        }
         StoredMessage message = NewRecord();
         message.index = *index;
         message.status = status;
         message.originator = std::move(rest->originator);
         SetTextTimeStamp(message, rest->timeStamp);
-        message.text = TextFromDevice(hex ? text : WithoutBlankLine(text));
+        message.text = std::move(*text);
         messageList_.push_back(std::move(message));
-        reader.Advance(textEnd - textStart);
     }
 }
 
@@ -244,11 +253,10 @@ void CGsmDevice::ListPduMessages(const ReadTime& time) {
     }
 }
 
-std::string CGsmDevice::TextFromDevice(std::string_view text) const {
-    if (DeviceCharacterSet() != kHexCharacterSet) {
-        return std::string(text);
-    }
-    return CPduCodec::ConvertAlphabet(CPduCodec::HexToBytes(text), false);
+// Digits stand on one line; white space around them is no part of the text.
+std::optional<std::string> CGsmDevice::TextFromDevice(std::string_view field) const {
+    const std::string set = DeviceCharacterSet();
+    return charset::FromDevice(charset::CarriesDigits(set) ? at::Trim(field) : field, set);
 }
 
 }  // namespace revovu

@@ -82,8 +82,8 @@ void CGsmDevice::DropOldestIndication() {
 
 // Reads the indication at the start of the buffer: the header line and the text or the PDU on
 // the next line. False while either line is incomplete. A header of neither form is dropped
-// with its line, and a PDU that does not decode with both lines, so neither can take later
-// command responses for its fields.
+// with its line, and a PDU that does not decode or a text that does not read in the device's
+// set with both lines, so neither can take later command responses for its fields.
 bool CGsmDevice::TakeIndication() {
     std::string_view buffer = unsolicitedBuffer_;
     at::FieldReader reader(buffer);
@@ -117,15 +117,19 @@ bool CGsmDevice::TakeIndication() {
     return true;
 }
 
-// "+CMT: <oa>,[<alpha>],<scts>", the text on the next line.
-StoredMessage CGsmDevice::PushedTextMessage(const at::TextHeaderFields& fields,
-                                            std::string_view text) const {
+// "+CMT: <oa>,[<alpha>],<scts>", the text on the next line in the device's character set.
+std::optional<StoredMessage> CGsmDevice::PushedTextMessage(const at::TextHeaderFields& fields,
+                                                           std::string_view text) const {
+    std::optional<std::string> utf8 = TextFromDevice(text);
+    if (!utf8) {
+        return std::nullopt;
+    }
     StoredMessage message = NewRecord();
     message.index = kPushedMessageIndex;
     message.status = kStatusReceivedUnread;
     message.originator = fields.originator;
     SetTextTimeStamp(message, fields.timeStamp);
-    message.text = TextFromDevice(text);
+    message.text = std::move(*utf8);
     return message;
 }
 

@@ -26,9 +26,11 @@ struct StoredMessage {
     std::string port;           // the port name of the device that read it
     OleDate timeStamp;          // service-centre time stamp, or the time of reading
     int32_t timeZone = 0;       // quarters of an hour, as transmitted; 0 when none was read
-    std::string text;           // Windows-1252 text, or hexadecimal digits for 8-bit data
+    std::string text;           // UTF-8 text, or hexadecimal digits for 8-bit data
     int32_t eightBit = 0;       // the data coding of a PDU said 8-bit data
     std::string serviceCentre;  // from a PDU that carries one
+    // A national language table the PDU named but that is not known here (0: none).
+    int32_t unknownLanguage = 0;
 
     // 0 valid, 1 invalid, as the status of an OLE date.
     int32_t timeStampStatus() const { return timeStamp.valid() ? 0 : 1; }

@@ -47,20 +47,32 @@ std::size_t UnitsPerMessage(TextCoding coding);
 
 // Appends the GSM codes of a text, one per byte (a 7-bit coding; UCS2 gives nothing).
 void AppendGsmCodes(std::string& codes, std::string_view utf8, TextCoding coding);
+// Appends those codes packed into septets as hexadecimal text, without a copy of them on the
+// heap, and returns how many septets they are; more than one message holds append nothing.
+std::size_t AppendPackedMessageText(std::string& hex, std::string_view utf8, TextCoding coding);
 
-// The national language tables of GSM 03.38 6.2.1.2.4 a message's user data header may name
-// (0: none).
+// The national language tables of GSM 03.38 (3GPP TS 23.038 6.2.1.2.4, annex A) that a 7-bit
+// message's user data header names by their identifiers. 0 is the default alphabet and its
+// extension table.
+inline constexpr uint8_t kTurkish = 1;
+inline constexpr uint8_t kSpanish = 2;  // a single shift table only
+inline constexpr uint8_t kPortuguese = 3;
 struct LanguageShift {
-    uint8_t locking = 0;  // replaces the default alphabet
-    uint8_t single = 0;   // replaces the extension table
+    uint8_t locking = 0;  // replaces the default alphabet for the whole message
+    uint8_t single = 0;   // replaces the extension table that an escape reaches
 };
-// True when the tables of that language are known here.
-bool IsKnownLanguage(uint8_t language);
+// The identifier of a table the shift names that is not known here, the locking one first; 0
+// when every table it names is known. An unknown table reads as the default one.
+uint8_t UnknownLanguage(LanguageShift shift);
 
 // Appends the UTF-8 text of GSM codes (one per byte; 0x80 and above, from broken input, read as
-// spaces). An escape reads the next code through the extension (or single shift) table; a code
-// that table lacks reads as its default-alphabet character, and an escape at the end as a space.
+// spaces) through the tables the shift names. An escape reads the next code through the
+// extension (or single shift) table; a code that table lacks reads as the character the code
+// has without the escape, and an escape at the end as a space.
 void AppendTextOfGsmCodes(std::string& utf8, std::string_view codes, LanguageShift shift = {});
+// Replaces GSM codes by their text, as AppendTextOfGsmCodes reads them; codes that all read as
+// ASCII characters are replaced where they are, without a copy.
+void ReadGsmCodesInPlace(std::string& codes, LanguageShift shift = {});
 
 // Appends the big-endian UTF-16 octets of a text; a malformed sequence gives U+FFFD.
 void AppendUcs2(std::string& octets, std::string_view utf8);

@@ -71,6 +71,10 @@ class CPduCodec {
     int32_t firstOctet = -1;
     int32_t dataCoding = -1;
     std::string validityPeriod;  // TP-VP of an SMS-SUBMIT as hexadecimal text
+    // The identifier of a national language table (GSM 03.38 annex A) that the user data header
+    // of a 7-bit message names but that is not known here, so the text was read through the
+    // default table in its place; 0 when every table it names was known (or it names none).
+    int32_t unknownLanguage = 0;
     DecodeFailure failure = DecodeFailure::kNone;
 
     // Character conversion by the fixed default-alphabet table: UTF-8 text to GSM codes (one a

@@ -4,6 +4,7 @@
 #include "pdu/hex_reader.h"
 #include "pdu/pdu_codec.h"
 #include "pdu/septets.h"
+#include "pdu/user_data_header.h"
 
 namespace revovu {
 namespace {
@@ -22,6 +23,12 @@ constexpr uint8_t kInternational = 0x91;
 // Type of number 101 (23.040 9.1.2.5), whatever the numbering plan.
 bool IsAlphanumeric(uint8_t typeOfAddress) {
     return (typeOfAddress & 0x70) == 0x50;
+}
+
+// A semi-octet is a hexadecimal digit; any other character, which only a broken line holds,
+// reads as '?' so that it can pass neither for a digit of another number nor for text.
+char SemiOctetCharacter(char c) {
+    return pdu::HexDigitValue(c) < 0 ? '?' : c;
 }
 
 // A sender name: GSM 7-bit text packed into the address's semi-octets, length x 4 / 7
@@ -49,7 +56,15 @@ bool HeaderOctets(std::string_view hex, size_t available, size_t& length) {
     return length <= available;
 }
 
-bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::string& text) {
+// The national language shift a 7-bit message's header names; the header holds headerOctets
+// octets with its length octet.
+pdu::LanguageShift LanguageShiftOfHeader(std::string_view hex, size_t headerOctets) {
+    const std::string elements = CPduCodec::HexToBytes(hex.substr(2, 2 * (headerOctets - 1)));
+    return pdu::LanguageShiftOf(elements);
+}
+
+bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::string& text,
+                    pdu::LanguageShift& shift) {
     const size_t present = hex.size() / 2;
     size_t skipSeptets = 0;
     if (header) {
@@ -61,17 +76,18 @@ bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::
         if (skipSeptets > septetCount) {
             return false;
         }
+        shift = LanguageShiftOfHeader(hex, headerOctets);
     }
     // Septets the data lacks come out as at-signs (GSM 0x00). Octets beyond the septet count's
     // octets stay after the septets as they are.
     const size_t surplus = present > septetCount ? present - septetCount : 0;
-    std::string codes(septetCount + surplus, '\0');
-    pdu::UnpackSeptetsOfHex(hex, septetCount, codes.data());
+    text.resize(septetCount + surplus);
+    pdu::UnpackSeptetsOfHex(hex, septetCount, text.data());
     if (surplus > 0) {
-        pdu::WriteOctetsOfHex(hex.substr(2 * septetCount), codes.data() + septetCount);
+        pdu::WriteOctetsOfHex(hex.substr(2 * septetCount), text.data() + septetCount);
     }
-    text.clear();
-    pdu::AppendTextOfGsmCodes(text, std::string_view(codes).substr(skipSeptets));
+    text.erase(0, skipSeptets);
+    pdu::ReadGsmCodesInPlace(text, shift);
     return true;
 }
 
@@ -125,6 +141,7 @@ void CPduCodec::Reset() {
     firstOctet = -1;
     dataCoding = -1;
     validityPeriod.clear();
+    unknownLanguage = 0;
     failure = DecodeFailure::kNone;
 }
 
@@ -270,9 +287,9 @@ std::string CPduCodec::DecodeAddress(std::string_view field, bool serviceCentre)
         number.push_back('+');
     }
     for (size_t i = 0; i < semiOctets; i += 2) {
-        number.push_back(digits[i + 1]);
+        number.push_back(SemiOctetCharacter(digits[i + 1]));
         if (i + 1 < semiOctets) {
-            number.push_back(digits[i]);
+            number.push_back(SemiOctetCharacter(digits[i]));
         }
     }
     if (serviceCentre && !number.empty() && (number.back() == 'F' || number.back() == 'f')) {
@@ -330,8 +347,11 @@ int CPduCodec::DecodeUserData(std::string_view userData, const UserDataForm& for
         text = reader.rest();
         return 1;
     }
-    const bool decoded = form.ucs2 ? DecodeUcs2(reader.rest(), length, form.header, text)
-                                   : DecodeSevenBit(reader.rest(), length, form.header, text);
+    pdu::LanguageShift shift;
+    const bool decoded = form.ucs2
+                             ? DecodeUcs2(reader.rest(), length, form.header, text)
+                             : DecodeSevenBit(reader.rest(), length, form.header, text, shift);
+    unknownLanguage = pdu::UnknownLanguage(shift);
     return decoded ? 1 : Fail(DecodeFailure::kBadUserDataHeader);
 }
 

@@ -95,13 +95,15 @@ bool AppendUserData(std::string& out, std::string_view body, bool eightBit,
         }
         return true;
     }
-    std::string codes;
-    pdu::AppendGsmCodes(codes, body, coding);
-    if (codes.size() > pdu::kSeptetsPerMessage) {
+    // TP-UDL goes before the septets and is known once they are packed.
+    const size_t lengthAt = out.size();
+    out += "00";
+    const size_t septets = pdu::AppendPackedMessageText(out, body, coding);
+    if (septets > pdu::kSeptetsPerMessage) {
+        out.resize(lengthAt);
         return false;
     }
-    pdu::AppendHexOctet(out, static_cast<uint8_t>(codes.size()));
-    pdu::AppendPackedSeptets(out, codes);
+    pdu::WriteHexOctet(out.data() + lengthAt, static_cast<uint8_t>(septets));
     return true;
 }
 

@@ -21,6 +21,27 @@ inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 Utf8Char DecodeUtf8(std::string_view text);
 // Appends the UTF-8 form of a code point up to U+10FFFF.
 void AppendUtf8(std::string& out, char32_t codePoint);
+// Writes that form at out, which has room for it (four bytes at most), and returns the end of
+// what it wrote: for loops that size their output once instead of checking capacity for every
+// character.
+inline char* WriteUtf8(char* out, char32_t cp) {
+    if (cp < 0x80) {
+        *out++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
 
 bool IsAscii(std::string_view text);
 bool IsValidUtf8(std::string_view text);

@@ -31,6 +31,7 @@ ReceivedMessage MakeReceivedMessage(const StoredMessage& stored, bool replaceCrL
     message.info =
         std::string(stored.eightBit ? "8bit;" : "") + " SMSC:" + stored.serviceCentre + ";";
     message.text = replaceCrLf ? MakeLineBreaksUniform(stored.text) : stored.text;
+    message.unknownLanguage = stored.unknownLanguage;
     return message;
 }
 

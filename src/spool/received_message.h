@@ -18,6 +18,7 @@ struct ReceivedMessage {
     int32_t timeStampStatus = 0;
     std::string info;  // "8bit;" for 8-bit data, then " SMSC:", the service centre and ";"
     std::string text;
+    int32_t unknownLanguage = 0;  // a national language table the PDU named but not known here
 };
 
 }  // namespace revovu

@@ -260,7 +260,6 @@ void Modem::ReceiveBodyByte(char byte) {
 }
 
 void Modem::FinishSubmit(bool cancelled) {
-    mode_ = InputMode::Command;
     Response response(format_);
     Result result = Result::Ok();
     if (cancelled) {
@@ -279,6 +278,8 @@ void Modem::FinishSubmit(bool cancelled) {
     }
     lineOverflow_ = false;
     submit_ = PendingSubmit{};
+    // What the submission itself brings (a message to the own number) comes after the answer.
+    mode_ = InputMode::Command;
     output_.Answer(response.Render(result));
     for (auto& held : heldPushes_) {
         output_.Push(held);

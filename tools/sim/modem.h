@@ -117,6 +117,7 @@ class Modem {
     Result OnShowTextHeader(const AtCommand& c, Response& r);
     Result OnMessageService(const AtCommand& c, Response& r);
     Result SubmitResult(const PendingSubmit& submit, nlohmann::json& record);
+    void LoopBack(const std::string& text);
 
     // SMS stores (modem_sms_store.cpp).
     Result OnList(const AtCommand& c, Response& r);

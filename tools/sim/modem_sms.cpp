@@ -2,6 +2,8 @@
 #include "modem.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 
 #include "pdu_hex.h"
 
@@ -18,6 +20,32 @@ bool IsDialNumber(const std::string& number) {
 
 // 23.040 9.2.2.2: an SMS-SUBMIT TPDU is at most 164 octets.
 constexpr int kMaxTpduOctets = 164;
+
+// 23.038 4: the UCS2 alphabet in the general data coding groups and the message waiting group.
+bool IsUcs2Coding(int dcs) {
+    return ((dcs & 0x80) == 0 && (dcs & 0x0C) == 0x08) || (dcs & 0xF0) == 0xE0;
+}
+
+// The text as the network carries it: a 7-bit coding holds only the GSM alphabet, and the
+// device puts "?" for what it lacks.
+std::string AsCarried(const std::string& text, int dcs) {
+    return IsUcs2Coding(dcs)
+               ? text
+               : FromDeviceText(ToDeviceText(text, Charset::Gsm), Charset::Gsm).value_or(text);
+}
+
+// Now as a text-mode time stamp (07.05 3.3.1 <scts>), the zone in quarter hours.
+std::string NowTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[64];
+    const long quarters = local.tm_gmtoff / 900;
+    std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d,%02d:%02d:%02d%c%02ld", local.tm_year % 100,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  quarters < 0 ? '-' : '+', quarters < 0 ? -quarters : quarters);
+    return stamp;
+}
 
 }  // namespace
 
@@ -98,8 +126,12 @@ Result Modem::SubmitResult(const PendingSubmit& submit, nlohmann::json& record) 
         record["da"] = submit.destination;
         record["text"] = BytesAsText(submit.body);
         record["charset"] = CharsetName(charset_);
-        auto decoded = FromDeviceText(submit.body, charset_);
-        if (!decoded && (charset_ == Charset::Hex || charset_ == Charset::Ucs2)) {
+        record["dcs"] = textParameters_[3];
+        // 07.05 3.1 <data>: with a UCS2 data coding the text is hexadecimal UCS2 whatever
+        // the character set.
+        const Charset bodyCharset = IsUcs2Coding(textParameters_[3]) ? Charset::Ucs2 : charset_;
+        auto decoded = FromDeviceText(submit.body, bodyCharset);
+        if (!decoded && (bodyCharset == Charset::Hex || bodyCharset == Charset::Ucs2)) {
             record["accepted"] = false;
             record["error"] = cms::kInvalidTextModeParameter;
             return Result::Cms(cms::kInvalidTextModeParameter);
@@ -116,7 +148,27 @@ Result Modem::SubmitResult(const PendingSubmit& submit, nlohmann::json& record) 
     record["accepted"] = true;
     record["reference"] = nextReference_;
     nextReference_ = (nextReference_ + 1) % 256;  // 23.040 9.2.3.6: one octet
+    if (!submit.pduMode && record.contains("decoded") && submit.destination == options_.ownNumber) {
+        LoopBack(AsCarried(record["decoded"].get<std::string>(), textParameters_[3]));
+    }
     return Result::Ok();
+}
+
+// A message to the device's own number comes back from the network as a new message, routed
+// by the <mt> of AT+CNMI (07.05 3.4.1): pushed with "+CMT:" for 2 and 3, else stored, and
+// announced with "+CMTI:" for 1.
+void Modem::LoopBack(const std::string& text) {
+    StoredSms sms;
+    sms.from = options_.ownNumber;
+    sms.timestamp = NowTimestamp();
+    sms.text = text;
+    sms.hasText = true;
+    const int mt = newMessageIndication_[1];
+    if (mt == 2 || mt == 3) {
+        DeliverIndication(sms);
+    } else {
+        DeliverToStore(std::move(sms), std::nullopt, mt == 1);
+    }
 }
 
 Result Modem::OnNewMessageIndication(const AtCommand& c, Response& r) {

@@ -9,6 +9,7 @@
 
 #include "oracle.h"
 #include "pdu/pdu_codec.h"
+#include "platform/utf8.h"
 
 namespace revovu {
 namespace {
@@ -23,7 +24,7 @@ const std::string kPangram160 =
 struct OurSubmit {
     const char* name;
     std::string number;
-    std::string body;  // Windows-1252, or hexadecimal for eight-bit
+    std::string body;  // UTF-8, or hexadecimal for eight-bit
     bool eightBit;
     bool flash;
     std::string smsc;
@@ -32,7 +33,38 @@ struct OurSubmit {
     std::string number_read;
     int messageClass;
     std::string udh;
+    pdu::TextCoding coding = pdu::TextCoding::kDefault7Bit;
+    // gammu 1.42 gives as many characters as TP-UDL counts septets, so for every escape it
+    // reads one character from beyond the message: only the characters we sent are compared.
+    bool gammuReadsPastEscapes = false;
 };
+
+// The first count code points of a UTF-8 text.
+std::string FirstCharacters(const std::string& text, size_t count) {
+    size_t bytes = 0;
+    while (bytes < text.size() && count-- > 0) {
+        bytes += DecodeUtf8(std::string_view(text).substr(bytes)).length;
+    }
+    return text.substr(0, bytes);
+}
+
+const char* GammuCoding(const OurSubmit& c) {
+    if (c.eightBit) {
+        return "8bit";
+    }
+    return c.coding == pdu::TextCoding::kUcs2 ? "Unicode_No_Compression" : "Default_No_Compression";
+}
+
+// 70 UTF-16 units: 35 Cyrillic letters and 35 CJK characters, or 35 emoji as surrogate pairs.
+std::string Repeated(const std::string& piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+const std::string kUcs2Bmp70 = Repeated("\u0416\u4E2D", 35);
+const std::string kUcs2Emoji70 = Repeated("\U0001F600", 35);
 
 TEST(GammuConformance, GammuReadsOurSubmitPdus) {
     ASSERT_EQ(kPangram160.size(), 160u);
@@ -50,6 +82,8 @@ TEST(GammuConformance, GammuReadsOurSubmitPdus) {
         {"moved_characters", "+123",
          "@$\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF\u00A1\u00BF\u00C5\u00E5", false, false, "",
          "@$ÄÖÜäöüß¡¿Åå", "+123", -1, ""},
+        // The fixed table sends the underscore and the grave accent under the standard's section
+        // sign and inverted question mark, as the component always did; gammu reads the standard.
         {"underscore_and_grave_travel_as_0x5F_0x60", "+123", "_`", false, false, "", "§¿", "+123",
          -1, ""},
         {"no_place_becomes_space", "+123", "x\u20AC[y", false, false, "", "x  y", "+123", -1, ""},
@@ -57,6 +91,25 @@ TEST(GammuConformance, GammuReadsOurSubmitPdus) {
          1, "050003CC0201"},
         {"eight_bit_wins_over_flash", "123", "0401020304FF", true, true, "", "FF", "123", 1,
          "0401020304"},
+        // The whole alphabet: extension characters through the escape, two septets each.
+        {"extension_table", "+123", "x\u20AC[y]{}|~^\\\f", false, false, "", "x€[y]{}|~^\\\f",
+         "+123", -1, "", pdu::TextCoding::kExtended7Bit, true},
+        {"standard_places_of_underscore_section_and_currency", "+123", "_\u00A7\u00A4$@", false,
+         false, "", "_§¤$@", "+123", -1, "", pdu::TextCoding::kExtended7Bit},
+        {"greek_capitals", "+123", "\u0394\u03A6\u0393\u039B\u03A9\u03A0\u03A8\u03A3\u0398\u039E",
+         false, false, "", "ΔΦΓΛΩΠΨΣΘΞ", "+123", -1, "", pdu::TextCoding::kExtended7Bit},
+        {"extension_characters_fill_160_septets", "+123", Repeated("{}", 40), false, false, "",
+         Repeated("{}", 40), "+123", -1, "", pdu::TextCoding::kExtended7Bit, true},
+        {"ucs2_cyrillic_and_cjk", "+4917", "\u041F\u0440\u0438\u0432\u0435\u0442 \u4E16\u754C",
+         false, false, "+491", "Привет 世界", "+4917", -1, "", pdu::TextCoding::kUcs2},
+        {"ucs2_emoji_as_surrogate_pairs", "+123", "ok \U0001F600\U0001F44D", false, false, "",
+         "ok 😀👍", "+123", -1, "", pdu::TextCoding::kUcs2},
+        {"ucs2_70_bmp_units", "+123", kUcs2Bmp70, false, false, "", kUcs2Bmp70, "+123", -1, "",
+         pdu::TextCoding::kUcs2},
+        {"ucs2_35_emoji", "+123", kUcs2Emoji70, false, false, "", kUcs2Emoji70, "+123", -1, "",
+         pdu::TextCoding::kUcs2},
+        {"ucs2_flash_is_class_0", "+123", "\u00C4\u20AC", false, true, "", "Ä€", "+123", 0, "",
+         pdu::TextCoding::kUcs2},
     };
     json requests = json::array();
     std::vector<std::string> tpdus;
@@ -64,6 +117,7 @@ TEST(GammuConformance, GammuReadsOurSubmitPdus) {
         CPduCodec codec;
         codec.eightBit = c.eightBit;
         codec.flash = c.flash;
+        codec.coding = c.coding;
         const std::string tpdu = codec.EncodeSubmit(c.number, c.body);
         ASSERT_FALSE(tpdu.empty()) << c.name;
         tpdus.push_back(tpdu);
@@ -81,8 +135,10 @@ TEST(GammuConformance, GammuReadsOurSubmitPdus) {
         EXPECT_EQ(read["type"], "Submit");
         EXPECT_EQ(read["number"], c.number_read);
         EXPECT_EQ(read["smsc"], c.smsc);
-        EXPECT_EQ(read["text"], c.text);
-        EXPECT_EQ(read["coding"], c.eightBit ? "8bit" : "Default_No_Compression");
+        const std::string text = read["text"];
+        EXPECT_EQ(c.gammuReadsPastEscapes ? FirstCharacters(text, CountCharacters(c.text)) : text,
+                  c.text);
+        EXPECT_EQ(read["coding"], GammuCoding(c));
         EXPECT_EQ(read["class"], c.messageClass);
         EXPECT_EQ(read["udh"], c.udh);
         EXPECT_EQ(read["validity"], "1440M");  // A7: 24 hours
@@ -95,7 +151,7 @@ struct GammuMessage {
     // What our decoder must read.
     std::string address;
     std::string smsc;
-    std::string text;  // Windows-1252, or hexadecimal for eight-bit
+    std::string text;  // UTF-8, or hexadecimal for eight-bit
     int eightBit;
     std::string timeStamp;  // empty: none (SMS-SUBMIT)
 };
@@ -239,6 +295,96 @@ TEST(GammuConformance, WeReadGammusPdus) {
         {"deliver_sender_with_moved_characters",
          {{"layout", "Deliver"}, {"sender", "Ä@$"}, {"text", "Hi"}},
          "\u00C4@$",
+         "",
+         "Hi",
+         0,
+         "2021-06-30 12:34:56"},
+        // gammu's 7-bit encoder writes the extension table through the escape.
+        {"deliver_extension_characters",
+         {{"layout", "Deliver"}, {"number", "+1"}, {"text", "x€[y]{}|~^\\\f"}},
+         "+1",
+         "",
+         "x\u20AC[y]{}|~^\\\f",
+         0,
+         "2021-06-30 12:34:56"},
+        {"deliver_greek_capitals",
+         {{"layout", "Deliver"}, {"number", "+1"}, {"text", "ΔΦΓΛΩΠΨΣΘΞ"}},
+         "+1",
+         "",
+         "\u0394\u03A6\u0393\u039B\u03A9\u03A0\u03A8\u03A3\u0398\u039E",
+         0,
+         "2021-06-30 12:34:56"},
+        // Differs on purpose: gammu writes the standard's currency sign (0x24) and section sign
+        // (0x5F), which we read as the dollar sign and the underscore that the component always
+        // sent under those codes.
+        {"deliver_currency_and_section_signs_read_as_dollar_and_underscore",
+         {{"layout", "Deliver"}, {"number", "+1"}, {"text", "¤§_$"}},
+         "+1",
+         "",
+         "$__$",
+         0,
+         "2021-06-30 12:34:56"},
+        {"deliver_ucs2_cyrillic",
+         {{"layout", "Deliver"},
+          {"number", "+1"},
+          {"coding", "Unicode_No_Compression"},
+          {"text", "Привет, мир"}},
+         "+1",
+         "",
+         "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440",
+         0,
+         "2021-06-30 12:34:56"},
+        {"deliver_ucs2_emoji",
+         {{"layout", "Deliver"},
+          {"number", "+1"},
+          {"coding", "Unicode_No_Compression"},
+          {"text", "a😀👍"}},
+         "+1",
+         "",
+         "a\U0001F600\U0001F44D",
+         0,
+         "2021-06-30 12:34:56"},
+        {"deliver_ucs2_70_units",
+         {{"layout", "Deliver"},
+          {"number", "+1"},
+          {"coding", "Unicode_No_Compression"},
+          {"text", kUcs2Emoji70}},
+         "+1",
+         "",
+         kUcs2Emoji70,
+         0,
+         "2021-06-30 12:34:56"},
+        {"deliver_ucs2_from_alphanumeric_sender",
+         {{"layout", "Deliver"},
+          {"sender", "Bank"},
+          {"coding", "Unicode_No_Compression"},
+          {"text", "€ 5"}},
+         "Bank",
+         "",
+         "\u20AC 5",
+         0,
+         "2021-06-30 12:34:56"},
+        // gammu knows no national language tables: it packs the codes behind the header with
+        // its fill bits, and the text we expect is what the Turkish locking shift table gives
+        // them (gammu reads 0x04 as è, the table as the euro sign).
+        {"deliver_turkish_locking_shift_header",
+         {{"layout", "Deliver"}, {"number", "+1"}, {"text", "Iè"}, {"udh", "03250101"}},
+         "+1",
+         "",
+         "I\u20AC",
+         0,
+         "2021-06-30 12:34:56"},
+        {"deliver_sender_with_greek_capitals",
+         {{"layout", "Deliver"}, {"sender", "ΔΣ Info"}, {"text", "Hi"}},
+         "\u0394\u03A3 Info",
+         "",
+         "Hi",
+         0,
+         "2021-06-30 12:34:56"},
+        // Differs on purpose, as the currency sign in the text above.
+        {"deliver_sender_with_currency_sign_reads_dollar",
+         {{"layout", "Deliver"}, {"sender", "¤1"}, {"text", "Hi"}},
+         "$1",
          "",
          "Hi",
          0,

@@ -17,7 +17,7 @@ using revovu::fuzz::Require;
 using revovu::fuzz::SameMessage;
 
 struct Settings {
-    bool hexText = false;
+    std::string characterSet;
     bool noCentreField = false;
 };
 
@@ -25,9 +25,7 @@ struct Pushed {
     std::vector<StoredMessage> messages;
 
     explicit Pushed(const Settings& settings) {
-        if (settings.hexText) {
-            device.UseCharacterSet("HEX");
-        }
+        device.UseCharacterSet(settings.characterSet);
         if (settings.noCentreField) {
             device.LeaveCentreFieldOut();
         }
@@ -41,6 +39,7 @@ void CheckPushed(const PlayedDevice& device, const StoredMessage& m) {
     Require(m.index == revovu::kPushedMessageIndex && m.status == revovu::kStatusReceivedUnread);
     Require(m.recipient == device.GetOwnNumber() && m.port == device.GetPortName());
     Require(m.eightBit == 0 || m.eightBit == 1);
+    Require(m.eightBit == 1 || revovu::IsValidUtf8(m.text));
     Require(m.timeZone >= -99 && m.timeZone <= 99);
 }
 
@@ -49,7 +48,7 @@ void CheckPushed(const PlayedDevice& device, const StoredMessage& m) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     Settings settings;
-    settings.hexText = input.ConsumeBool();
+    settings.characterSet = revovu::fuzz::PickCharacterSet(input);
     settings.noCentreField = input.ConsumeBool();
     std::vector<size_t> cuts(input.ConsumeIntegralInRange<size_t>(0, 32));
     for (size_t& cut : cuts) {

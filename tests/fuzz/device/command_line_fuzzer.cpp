@@ -5,7 +5,6 @@
 // answers everything with success, so every command builder gets as far as it can.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,10 +21,6 @@ using revovu::fuzz::PlayedDevice;
 constexpr std::string_view kAnswerToEverything =
     "\r\n+CSCS: (\"GSM\",\"HEX\",\"UCS2\")\r\n+CPBR: (1-3),40,18\r\n> \r\n+CMGS: 7\r\nOK\r\n";
 
-// The sets a device may be in when a host value arrives: none known, raw GSM codes, the two of
-// digits, and one in which phonebook texts cannot go out raw.
-constexpr std::array<std::string_view, 5> kCharacterSets = {"", "GSM", "HEX", "UCS2", "IRA"};
-
 constexpr int kOperations = 12;
 
 // A registry of the run's own, so the wait after a send costs nothing.
@@ -41,12 +36,13 @@ struct HostValues {
     std::string other;
     bool eightBit = false;
     bool flash = false;
+    revovu::pdu::TextCoding coding = revovu::pdu::TextCoding::kDefault7Bit;
 };
 
 void Send(PlayedDevice& device, int32_t format, const HostValues& host, std::string_view smsc) {
     if (device.SetMessageFormat(format) == 1) {
         device.SendMessage(host.number, host.text, nullptr, nullptr, smsc, host.eightBit,
-                           host.flash);
+                           host.flash, false, host.coding);
     }
 }
 
@@ -106,8 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     PlayedDevice device;
     device.answerOnceUsedUp = kAnswerToEverything;
-    device.UseCharacterSet(std::string(
-        kCharacterSets[input.ConsumeIntegralInRange<size_t>(0, kCharacterSets.size() - 1)]));
+    device.UseCharacterSet(revovu::fuzz::PickCharacterSet(input));
     std::vector<int> operations(input.ConsumeIntegralInRange(1, 4));
     for (int& operation : operations) {
         operation = input.ConsumeIntegralInRange(0, kOperations - 1);
@@ -115,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     HostValues host;
     host.eightBit = input.ConsumeBool();
     host.flash = input.ConsumeBool();
+    host.coding = static_cast<revovu::pdu::TextCoding>(input.ConsumeIntegralInRange(0, 2));
     host.number = input.ConsumeRandomLengthString(24);
     host.other = input.ConsumeRandomLengthString(24);
     host.text = input.ConsumeRandomLengthString(80);

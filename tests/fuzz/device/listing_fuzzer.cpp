@@ -1,6 +1,7 @@
-// Any bytes as the answer to "AT+CMGL" in text mode (plain or HEX texts) and in PDU mode (with
-// or without the service-centre field): the listing gives the records it could read, each one
-// of this port, never more than the answer names, and the same records when read again.
+// Any bytes as the answer to "AT+CMGL" in text mode (texts in any character set, one not known
+// here among them) and in PDU mode (with or without the service-centre field): the listing
+// gives the records it could read, each one of this port with a UTF-8 text, never more than the
+// answer names, and the same records when read again.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ size_t Occurrences(const std::string& text, std::string_view what) {
 
 void CheckRecord(const PlayedDevice& device, const StoredMessage& m, bool pduMode) {
     Require(m.recipient == device.GetOwnNumber() && m.port == device.GetPortName());
+    Require(m.eightBit == 1 || revovu::IsValidUtf8(m.text));
     Require(m.timeZone >= -99 && m.timeZone <= 99);
     if (pduMode) {
         Require(m.eightBit == 0 || m.eightBit == 1);
@@ -46,9 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     PlayedDevice device;
     const bool pduMode = input.ConsumeBool();
-    if (input.ConsumeBool()) {
-        device.UseCharacterSet("HEX");
-    }
+    device.UseCharacterSet(revovu::fuzz::PickCharacterSet(input));
     if (input.ConsumeBool()) {
         device.LeaveCentreFieldOut();
     }

@@ -12,6 +12,7 @@
 
 #include "device/gsm_device.h"
 #include "fuzz_require.h"
+#include "platform/utf8.h"
 
 namespace revovu::fuzz {
 
@@ -49,6 +50,15 @@ inline bool IsOneMessage(std::string_view message) {
     message.remove_suffix(1);
     return std::none_of(message.begin(), message.end(),
                         [](char c) { return IsControlByte(c) && c != '\r' && c != '\n'; });
+}
+
+// A character set a device may be in: not known, each one known here, and one that is not.
+template <typename Input>
+std::string PickCharacterSet(Input& input) {
+    static constexpr std::string_view kSets[] = {"",    "GSM",    "HEX",     "UCS2",
+                                                 "IRA", "8859-1", "PCCP437", "PCDN"};
+    return std::string(
+        kSets[input.template ConsumeIntegralInRange<size_t>(0, std::size(kSets) - 1)]);
 }
 
 class PlayedDevice : public CGsmDevice {

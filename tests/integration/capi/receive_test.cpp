@@ -87,6 +87,22 @@ TEST_F(ReceiveOnSim, AnEmptyOriginatorIsAnUnknownSender) {
     EXPECT_TRUE(found) << run.output();
 }
 
+TEST_F(ReceiveOnSim, AnUnknownLanguageTableIsNamedInTheInfo) {
+    // "Hi" behind a header that names the locking shift table of language 6, not known here.
+    DeviceWith({{{"pdu", "00440C91947110112232000042105021030080070325010640A601"}}},
+               {"--no-text-mode"});
+    HostRun run = RunHost({"register", "init", "poll", "wait", "info", "2", "5000", "exit"});
+    ASSERT_EQ(run.Events("received").size(), 1u) << run.output();
+    EXPECT_EQ(run.Events("received")[0]["text"], "Hi");
+    bool found = false;
+    for (const json& info : run.Events("info")) {
+        found |= info["text"] ==
+                 "A message from +491701112223 was received: Hi (national language table 6 "
+                 "unknown: read with the default alphabet)";
+    }
+    EXPECT_TRUE(found) << run.output();
+}
+
 TEST_F(ReceiveOnSim, LineBreaksAreMadeUniformWhenSoConfigured) {
     for (uint32_t replace : {0u, 1u}) {
         SCOPED_TRACE(replace);

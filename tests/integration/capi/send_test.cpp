@@ -74,7 +74,7 @@ TEST_F(SendOnSim, OneMessageGivesEveryCallbackInOrder) {
     auto accepted = Accepted(sim);
     ASSERT_EQ(accepted.size(), 1u);
     EXPECT_EQ(accepted[0]["da"], "+4917012345");
-    EXPECT_EQ(accepted[0]["text"], "Hello|there");
+    EXPECT_EQ(accepted[0]["decoded"], "Hello|there");
 }
 
 // The progress callback asks for the ports and a port's character set while the message is

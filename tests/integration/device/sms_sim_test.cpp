@@ -58,6 +58,8 @@ TEST_F(SmsOnSim, PduSendWithoutSmscForListedModels) {
     EXPECT_EQ(submits[0]["accepted"], true);
 }
 
+// In GSM the at sign is the code 00, which no text-mode line may hold: the message goes in
+// UCS2 digits.
 TEST_F(SmsOnSim, TextSendInGsmAndHex) {
     Start();
     ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
@@ -69,7 +71,8 @@ TEST_F(SmsOnSim, TextSendInGsmAndHex) {
     ASSERT_EQ(submits.size(), 2u);
     EXPECT_EQ(submits[0]["mode"], "text");
     EXPECT_EQ(submits[0]["da"], "+4917012345");
-    EXPECT_EQ(submits[0]["text"], "Hello @ there");
+    EXPECT_EQ(submits[0]["charset"], "UCS2");
+    EXPECT_EQ(submits[0]["decoded"], "Hello @ there");
     EXPECT_EQ(reference, submits[0]["reference"].get<int32_t>());
     EXPECT_EQ(submits[1]["text"], "4100");
     EXPECT_EQ(submits[1]["decoded"], "A@");

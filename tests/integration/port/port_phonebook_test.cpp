@@ -185,19 +185,33 @@ TEST_F(Phonebook, Ucs2CarriesWhatGsmHasNoPlaceFor) {
     EXPECT_EQ(port_.FindPhonebookEntry(1)->text, "M\u00FCller \u20AC");
 }
 
-// A text that no set the device offers would store as written is refused, and no place is
-// written: the euro sign has no place in the GSM alphabet, so HEX cannot carry it.
-TEST_F(Phonebook, TextNoOfferedSetHoldsIsRefused) {
+// A device in GSM takes the text in the set of digits that carries it: HEX for the whole
+// default alphabet with its extension table, UCS2 for every other character. A text that no
+// set holds (no UTF-8) is refused, and no place is written.
+TEST_F(Phonebook, TextTravelsInTheDigitSetThatCarriesIt) {
     ASSERT_EQ(port_.GetCharacterSet(), "GSM");
     size_t mark = Mark();
-    EXPECT_EQ(port_.WritePhonebookEntry("1", "5\u20AC", 1), 0);
-    EXPECT_EQ(port_.WritePhonebookEntry("1", "5\u20AC", -1), 0);
+    ASSERT_EQ(port_.WritePhonebookEntry("1", "5\u20AC [x]", 1), 1);
+    ASSERT_EQ(port_.WritePhonebookEntry("2", "\u041F\u0440\u0438\u0432\u0435\u0442", 2), 1);
+    EXPECT_EQ(
+        CommandsSince(mark),
+        (Commands{"AT+CSCS=?", "AT+CSCS=\"HEX\"", "AT+CPBW=1, \"1\", 129, \"351B65201B3C781B3E\"",
+                  "AT+CSCS=\"GSM\"", "AT+CSCS=?", "AT+CSCS=\"UCS2\"",
+                  "AT+CPBW=2, \"2\", 129, \"041F04400438043204350442\"", "AT+CSCS=\"GSM\"", "AT"}));
+    ASSERT_EQ(port_.ReadPhonebookEntry(1), 1);
+    EXPECT_EQ(port_.FindPhonebookEntry(1)->text, "5\u20AC [x]");
+    ASSERT_EQ(port_.ReadPhonebookEntry(2), 1);
+    EXPECT_EQ(port_.FindPhonebookEntry(2)->text, "\u041F\u0440\u0438\u0432\u0435\u0442");
+
+    mark = Mark();
+    EXPECT_EQ(port_.WritePhonebookEntry("1", "5\xFF", 3), 0);
+    EXPECT_EQ(port_.WritePhonebookEntry("1", "5\xFF", -1), 0);
     Commands sent = CommandsSince(mark);
     EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
                             [](const std::string& c) { return c.starts_with("AT+CPBW"); }),
               0);
     EXPECT_EQ(port_.GetCharacterSet(), "GSM");
-    EXPECT_EQ(port_.ReadPhonebookEntry(1), 0) << "nothing was stored";
+    EXPECT_EQ(port_.ReadPhonebookEntry(3), 0) << "nothing was stored";
 }
 
 TEST_F(Phonebook, ReadingTheSamePlaceTwiceGivesTheSameText) {
@@ -240,14 +254,15 @@ TEST_F(FullPhonebook, NoFreePlaceAfter251Transactions) {
     EXPECT_EQ(port_.PhonebookCache().size(), 250u);
     EXPECT_EQ(port_.FindPhonebookEntry(17)->number, "+493017") << "type 145 gets its plus";
 
-    // In a set of raw GSM codes the search reads as digits, with one change of set around it.
+    // In a set of raw GSM codes the search reads in UCS2, which holds every character, with
+    // one change of set around it.
     ASSERT_EQ(port_.GetCharacterSet(), "GSM");
     mark = Mark();
     EXPECT_EQ(port_.FindFreePhonebookIndex(), -1);
     sent = CommandsSince(mark);
     ASSERT_EQ(sent.size(), 255u);
     EXPECT_EQ(sent[0], "AT+CPBR=?");
-    EXPECT_EQ(sent[2], "AT+CSCS=\"HEX\"");
+    EXPECT_EQ(sent[2], "AT+CSCS=\"UCS2\"");
     EXPECT_EQ(sent[3], "AT+CPBR=1");
     EXPECT_EQ(sent[253], "AT+CSCS=\"GSM\"");
     EXPECT_EQ(port_.FindPhonebookEntry(250)->text, "N250");

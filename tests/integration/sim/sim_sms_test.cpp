@@ -232,6 +232,7 @@ TEST(SimSmsRecord, KeepsEachSubmissionRawWithItsOutcome) {
                                           {"da", "+123"},
                                           {"text", "4869"},
                                           {"charset", "HEX"},
+                                          {"dcs", 0},
                                           {"decoded", "Hi"},
                                           {"accepted", true},
                                           {"reference", 1}}));
@@ -269,6 +270,27 @@ TEST(SimSmsCharsets, TextModeListingInEachCharacterSet) {
                  "\r\n+CMGL: 1,\"REC UNREAD\",\"+1\",\r\n" + row.shown + "\r\n" + kOk}},
                Pace::Whole);
     }
+}
+
+// With the UCS2 data coding of AT+CSMP a text is UTF-16 digits whatever the character set;
+// a message to the device's own number comes back into its store.
+TEST(SimSmsCharsets, Ucs2DataCodingTakesDigitsAndTheOwnNumberGetsTheMessage) {
+    SimProcess sim({"--echo", "0", "--own-number", "+491701234567"});
+    Replay(sim,
+           {{"AT+CMGF=1;+CSMP=17,167,0,8\r", kOk},
+            {"AT+CMGS=\"+491701234567\"\r", "\r\n> "},
+            {"041F04400438043204350442\x1a", "\r\n+CMGS: 0\r\n" + kOk},
+            {"AT+CSMP=17,167,0,0\r", kOk},
+            {"AT+CMGS=\"+4930\"\r", "\r\n> "},
+            {"041F\x1a", "\r\n+CMGS: 1\r\n" + kOk},
+            {"AT+CPMS?\r", "\r\n+CPMS: \"SM\",1,30,\"SM\",1,30,\"SM\",1,30\r\n" + kOk}},
+           Pace::Whole);
+    auto submits = sim.Submits();
+    ASSERT_EQ(submits.size(), 2u);
+    EXPECT_EQ(submits[0]["dcs"], 8);
+    EXPECT_EQ(submits[0]["decoded"], "\u041F\u0440\u0438\u0432\u0435\u0442");
+    EXPECT_EQ(submits[1]["dcs"], 0);
+    EXPECT_EQ(submits[1]["decoded"], "041F") << "GSM codes of the digits";
 }
 
 }  // namespace

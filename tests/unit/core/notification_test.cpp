@@ -181,6 +181,43 @@ TEST_F(Notifications, ReceivedGivesTheHostsAnswerAndAnInfoNamingTheSender) {
     EXPECT_EQ(g_seen.calls[3], "info 1 [A message from +4930 was received: Hallo] ws=");
 }
 
+// The 100 characters of an info text are characters, not bytes: no character is cut in two.
+TEST_F(Notifications, InfoTextsShortenTextsByCharacters) {
+    component_.RegisterCallbacks(Info, nullptr, Received);
+    auto repeated = [](const std::string& piece, size_t times) {
+        std::string text;
+        for (size_t i = 0; i < times; ++i) {
+            text += piece;
+        }
+        return text;
+    };
+    ReceivedMessage message;
+    message.originator = "+4930";
+    message.text = repeated("\u00FC", 100);
+    component_.OnMessageReceived(&message);
+    message.text = repeated("\U0001F600", 101);
+    component_.OnMessageReceived(&message);
+    ASSERT_TRUE(g_seen.WaitFor(4));
+    EXPECT_EQ(g_seen.calls[1],
+              "info 1 [A message from +4930 was received: " + repeated("\u00FC", 100) + "] ws=");
+    EXPECT_EQ(g_seen.calls[3], "info 1 [A message from +4930 was received: " +
+                                   repeated("\U0001F600", 100) + " ...] ws=");
+}
+
+TEST_F(Notifications, ReceivedInfoNamesAnUnknownLanguageTable) {
+    component_.RegisterCallbacks(Info, nullptr, Received);
+    ReceivedMessage message;
+    message.originator = "+4930";
+    message.text = std::string(120, 'h');
+    message.unknownLanguage = 6;
+    EXPECT_EQ(component_.OnMessageReceived(&message), 0);
+    ASSERT_TRUE(g_seen.WaitFor(2));
+    EXPECT_EQ(g_seen.calls[1],
+              "info 1 [A message from +4930 was received: " + std::string(100, 'h') +
+                  " ... (national language table 6 unknown: read with the "
+                  "default alphabet)] ws=");
+}
+
 TEST_F(Notifications, QueuedIsNotAwaitedAndItsInfoFollowsThroughTheInfoCallback) {
     int32_t registered = component_.RegisterQueuedCallback(Queued);
     EXPECT_EQ(registered, 8);

@@ -151,6 +151,20 @@ TEST(DecodeAddress, TypesAndFillers) {
         {"too_short", "039", false, ""},
         {"digits_missing", "059121F3", false, ""},
         {"zero_digits_international", "0091", false, ""},
+        // A semi-octet that is no hexadecimal digit (a broken line) cannot pass for a digit, nor
+        // a byte of it for text.
+        {"not_a_semi_octet_reads_as_question_mark",
+         "0491"
+         "2Z43",
+         false, "+?234"},
+        {"high_byte_in_the_digits",
+         "0391"
+         "21F\xB3",
+         false, "+12?"},
+        {"high_byte_in_the_service_centre",
+         "0381"
+         "941\xB3",
+         true, "49?1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

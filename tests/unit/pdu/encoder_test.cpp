@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pdu/pdu_codec.h"
+#include "pdu/septets.h"
 
 namespace revovu {
 namespace {
@@ -96,6 +97,24 @@ TEST(EncodeServiceCentre, LengthCountsOctetsWithTheType) {
     EXPECT_EQ(CPduCodec::EncodeServiceCentre("+"), "");
 }
 
+TEST(Septets, EveryLengthUnpacksToWhatWasPacked) {
+    std::string codes;
+    for (size_t length = 0; length <= 40; ++length) {
+        SCOPED_TRACE(length);
+        std::string hex;
+        pdu::AppendPackedSeptets(hex, codes);
+        ASSERT_EQ(hex.size(), (length * 7 + 7) / 8 * 2);
+        std::string back(length, '\x7F');
+        pdu::UnpackSeptetsOfHex(hex, length, back.data());
+        EXPECT_EQ(back, codes);
+        // Octets the text lacks read as 0, whole groups among them.
+        std::string longer(length + 9, '\x7F');
+        pdu::UnpackSeptetsOfHex(hex, longer.size(), longer.data());
+        EXPECT_EQ(longer, codes + std::string(9, '\0'));
+        codes.push_back(static_cast<char>((length * 37 + 11) & 0x7F));
+    }
+}
+
 TEST(EncodeUserData, LengthLimits) {
     const std::string hex280(280, 'A');
     struct Case {
@@ -144,6 +163,8 @@ TEST(Pack7Bit, StandardPacking) {
     // Eight septets fill seven octets exactly; at-signs are GSM 0x00.
     EXPECT_EQ(CPduCodec::Pack7Bit("@@@@@@@@"), "00000000000000");
     EXPECT_EQ(CPduCodec::Pack7Bit("aaaaaaaa"), "E170381C0E87C3");
+    // Two whole groups and one septet more.
+    EXPECT_EQ(CPduCodec::Pack7Bit("abcdefghijklmnopq"), "61F1985C369FD169F59ADD76BFE171");
     // Characters without a place go as spaces, the length counted before conversion.
     EXPECT_EQ(CPduCodec::Pack7Bit("a[b\u20AC"), CPduCodec::Pack7Bit("a b "));
     EXPECT_EQ(CPduCodec::EncodeUserData(std::string(159, 'a') + "\u20AC", false).substr(0, 2),
