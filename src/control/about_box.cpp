@@ -13,7 +13,7 @@ constexpr unsigned kAboutMaker = 241;    // the maker's line
 
 void ShowAboutBox() {
     ui::CurrentToolkit()->MessageBox(LoadString(kAboutProduct) + "\n\n" + LoadString(kAboutMaker),
-                                     ui::Buttons::Ok, ui::Icon::Information);
+                                     ui::Buttons::Ok, ui::Icon::Information, "");
 }
 
 }  // namespace revovu::control

@@ -9,6 +9,7 @@
 #include "device/gsm_device.h"
 #include "device/port.h"
 #include "platform/registry.h"
+#include "platform/secret_text.h"
 #include "platform/string_table.h"
 #include "platform/timing.h"
 #include "platform/ui_toolkit.h"
@@ -31,7 +32,7 @@ constexpr unsigned kCannotOpenPort = 154;  // "The port "%s" cannot be opened: "
 constexpr int32_t kComponentStatus = 2;
 
 void ShowError(unsigned entry) {
-    ui::CurrentToolkit()->MessageBox(LoadString(entry), ui::Buttons::Ok, ui::Icon::Error);
+    ui::CurrentToolkit()->MessageBox(LoadString(entry), ui::Buttons::Ok, ui::Icon::Error, "");
 }
 
 // True when the SIM took the stored PIN. The host hears of one it refused, now or at an earlier
@@ -42,6 +43,29 @@ bool EnterStoredPin(CComponent& component, const std::string& portName) {
         component.OnInfo(kComponentStatus, FormatEntry(kStoredPinRefusedText, portName), "");
     }
     return result == kStoredPinAccepted;
+}
+
+// The SIM took what the person typed: the PIN is kept with the save choice for later starts.
+// The typed codes are wiped either way.
+bool EnterTypedPin(CPortList& ports, const std::string& portName, ui::PinAnswer& answer) {
+    const bool taken = ports.EnterPin(portName, answer.pin) != 0;
+    if (taken) {
+        std::this_thread::sleep_for(kAfterPinEntered.Duration());
+        ports.SetPin(portName, answer.save ? 1 : 0, answer.pin);
+    }
+    WipeSecret(answer.pin);
+    return taken;
+}
+
+bool EnterTypedPuk(CPortList& ports, const std::string& portName, ui::PukAnswer& answer) {
+    const bool taken = ports.EnterPuk(portName, answer.puk, answer.newPin) != 0;
+    if (taken) {
+        std::this_thread::sleep_for(kAfterPinEntered.Duration());
+        ports.SetPin(portName, answer.save ? 1 : 0, answer.newPin);
+    }
+    WipeSecret(answer.puk);
+    WipeSecret(answer.newPin);
+    return taken;
 }
 
 // Each port whose line did not open, with what failed in Linux terms, so the person who reads
@@ -186,7 +210,7 @@ bool CComponent::UnlockSim(const std::string& portName, bool askOnError) {
                     return true;
                 }
                 return ui::CurrentToolkit()->MessageBox(text, ui::Buttons::YesNo,
-                                                        ui::Icon::Question) == ui::Answer::Yes;
+                                                        ui::Icon::Question, "") == ui::Answer::Yes;
             }
             case kPinReady:
                 return true;
@@ -202,9 +226,7 @@ bool CComponent::UnlockSim(const std::string& portName, bool askOnError) {
                 if (!answer.ok) {
                     return false;
                 }
-                if (ports().EnterPin(portName, answer.pin) != 0) {
-                    std::this_thread::sleep_for(kAfterPinEntered.Duration());
-                    ports().SetPin(portName, answer.save ? 1 : 0, answer.pin);
+                if (EnterTypedPin(ports(), portName, answer)) {
                     return true;
                 }
                 ShowError(kWrongPin);
@@ -216,9 +238,7 @@ bool CComponent::UnlockSim(const std::string& portName, bool askOnError) {
                 if (!answer.ok) {
                     return false;
                 }
-                if (ports().EnterPuk(portName, answer.puk, answer.newPin) != 0) {
-                    std::this_thread::sleep_for(kAfterPinEntered.Duration());
-                    ports().SetPin(portName, answer.save ? 1 : 0, answer.newPin);
+                if (EnterTypedPuk(ports(), portName, answer)) {
                     return true;
                 }
                 ShowError(kWrongPuk);

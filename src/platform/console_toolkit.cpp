@@ -81,10 +81,11 @@ class Terminal {
 
 }  // namespace
 
-Answer ConsoleToolkit::MessageBox(const std::string& text, Buttons buttons, Icon icon) {
+Answer ConsoleToolkit::MessageBox(const std::string& text, Buttons buttons, Icon icon,
+                                  const std::string& caption) {
     Terminal terminal;
     if (!terminal.usable()) {
-        return HeadlessToolkit().MessageBox(text, buttons, icon);
+        return HeadlessToolkit().MessageBox(text, buttons, icon, caption);
     }
     if (buttons == Buttons::YesNo) {
         return terminal.AskYes(text, true) ? Answer::Yes : Answer::No;

@@ -17,7 +17,7 @@ ToolkitSlot& Slot() {
 
 }  // namespace
 
-Answer HeadlessToolkit::MessageBox(const std::string&, Buttons buttons, Icon) {
+Answer HeadlessToolkit::MessageBox(const std::string&, Buttons buttons, Icon, const std::string&) {
     return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
 }
 

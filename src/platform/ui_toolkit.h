@@ -1,11 +1,14 @@
 // The few things the component asks of a user interface: message boxes, the PIN and PUK
-// dialogs and the wait cursor. The backend is chosen at run time: headless by default (every
+// dialogs, the wait cursor, and for the dialog layer (src/ui) its forms shown modally, the
+// tray icon and its popup menu. The backend is chosen at run time: headless by default (every
 // dialog ends as cancelled, every message box with its default answer), the console, a
 // scripted one for tests, or a graphical one.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace revovu::ui {
 
@@ -26,10 +29,29 @@ struct PukAnswer {
     bool save = true;
 };
 
+// A sheet, wizard or dialog of the dialog layer (src/ui/form.h): pages of controls that a
+// backend renders and the person changes.
+class Form;
+
+// One entry of a popup menu; command 0 is a separator.
+struct MenuItem {
+    int32_t command = 0;
+    std::string text;
+};
+
+enum class TrayIconChange { Add, Modify, Delete };
+
+struct TrayIcon {
+    uint32_t id = 0;
+    std::string tip;
+};
+
 class Toolkit {
   public:
     virtual ~Toolkit() = default;
-    virtual Answer MessageBox(const std::string& text, Buttons buttons, Icon icon) = 0;
+    // An empty caption is the application's name.
+    virtual Answer MessageBox(const std::string& text, Buttons buttons, Icon icon,
+                              const std::string& caption) = 0;
     // The PIN dialog: a PIN field, a "Save:" check box and the prompt.
     virtual PinAnswer AskPin(const std::string& prompt) = 0;
     // The PUK dialog: PUK, new PIN and its confirmation, "Save:", the prompt. A backend gives
@@ -37,21 +59,39 @@ class Toolkit {
     virtual PukAnswer AskPuk(const std::string& prompt) = 0;
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
+
+    // Shows the form modally on the calling thread (opening it and passing on what the person
+    // does) and returns once it has closed. A backend that shows no forms leaves it unopened:
+    // it counts as cancelled.
+    virtual void ShowModal(Form& form) { (void)form; }
+    // Brings a form that ShowModal shows, maybe on another thread, to the front.
+    virtual void BringToFront(Form& form) { (void)form; }
+    // Shows the menu at the pointer; the command chosen, 0 when it was dismissed.
+    virtual int32_t TrackPopupMenu(const std::vector<MenuItem>& items) {
+        (void)items;
+        return 0;
+    }
+    // Adds, refreshes or removes the notification-area icon, where the desktop has one.
+    virtual void ChangeTrayIcon(TrayIconChange change, const TrayIcon& icon) {
+        (void)change, (void)icon;
+    }
 };
 
 // No one to ask: dialogs are cancelled, message boxes give their default (Ok, or Yes).
 class HeadlessToolkit : public Toolkit {
   public:
-    Answer MessageBox(const std::string& text, Buttons buttons, Icon icon) override;
+    Answer MessageBox(const std::string& text, Buttons buttons, Icon icon,
+                      const std::string& caption) override;
     PinAnswer AskPin(const std::string& prompt) override;
     PukAnswer AskPuk(const std::string& prompt) override;
 };
 
 // Asks on the controlling terminal (/dev/tty), secrets without echo; behaves as the headless
-// toolkit when there is no terminal.
+// toolkit when there is no terminal. Forms are not shown on a terminal.
 class ConsoleToolkit : public Toolkit {
   public:
-    Answer MessageBox(const std::string& text, Buttons buttons, Icon icon) override;
+    Answer MessageBox(const std::string& text, Buttons buttons, Icon icon,
+                      const std::string& caption) override;
     PinAnswer AskPin(const std::string& prompt) override;
     PukAnswer AskPuk(const std::string& prompt) override;
 };

@@ -40,6 +40,13 @@ class BringUp : public testing::Test {
         ASSERT_EQ(port.SetPin(!storedPin.empty(), storedPin), 1);
     }
 
+    // The PIN dialog as the person sees it and fills it in.
+    static test::Script PinScript(const std::string& prompt, const std::string& pin) {
+        test::Script script = test::act::EnterPin(pin);
+        script.insert(script.begin(), test::act::ExpectText("prompt", prompt));
+        return script;
+    }
+
     std::vector<std::string> PinCommands(const SimProcess& sim) {
         std::vector<std::string> commands;
         for (const std::string& command : sim.Commands()) {
@@ -73,14 +80,14 @@ TEST_F(BringUp, ARightStoredPinNeedsNoDialog) {
 TEST_F(BringUp, AWrongStoredPinIsTriedOnceThenTheUserIsAskedUntilRight) {
     SimProcess sim({"--pin", "1234", "--pin-tries", "3"});
     Configure(sim, "9999");
-    toolkit_->pins = {{true, "1111", true}, {true, "1234", true}};
+    const std::string prompt =
+        "Enter the PIN of the SIM Card in the device on port \"" + sim.port() + "\".";
+    toolkit_->forms = {PinScript(prompt, "1111"), PinScript(prompt, "1234")};
     component_.SyncInit();
     EXPECT_EQ(StateOf(sim), 1);
     component_.SyncExit();
-    const std::string prompt =
-        "pin: Enter the PIN of the SIM Card in the device on port \"" + sim.port() + "\".";
-    EXPECT_EQ(toolkit_->asked,
-              (std::vector<std::string>{prompt, "message: The PIN is not correct.", prompt}));
+    EXPECT_EQ(toolkit_->asked, (std::vector<std::string>{
+                                   "form: PIN", "message: The PIN is not correct.", "form: PIN"}));
     EXPECT_EQ(PinCommands(sim), (std::vector<std::string>{"AT+CPIN=\"9999\"", "AT+CPIN=\"1111\"",
                                                           "AT+CPIN=\"1234\""}));
     // The typed PIN is stored for the next start.
@@ -96,13 +103,11 @@ TEST_F(BringUp, ATypedPinLiftsTheRefusalOfTheStoredOne) {
     Configure(sim, "9999");
     component_.SyncInit();  // refused, and the scripted user cancels
     component_.SyncExit();
-    toolkit_->pins = {{true, "1234", true}};
+    toolkit_->forms = {test::act::EnterPin("1234")};
     component_.SyncInit();
     EXPECT_EQ(StateOf(sim), 1);
     component_.SyncExit();
-    const std::string prompt =
-        "pin: Enter the PIN of the SIM Card in the device on port \"" + sim.port() + "\".";
-    EXPECT_EQ(toolkit_->asked, (std::vector<std::string>{prompt, prompt}));
+    EXPECT_EQ(toolkit_->asked, (std::vector<std::string>{"form: PIN", "form: PIN"}));
     EXPECT_EQ(PinCommands(sim), (std::vector<std::string>{"AT+CPIN=\"9999\"", "AT+CPIN=\"1234\""}));
     uint32_t mark = 99;
     ASSERT_TRUE(
@@ -132,7 +137,8 @@ TEST_F(BringUp, CancellingThePinDialogLeavesThePortNotBroughtUp) {
 TEST_F(BringUp, ABlockedSimTakesThePukAndTheNewPin) {
     SimProcess sim({"--pin", "1234", "--need-puk", "--puk", "12345678"});
     Configure(sim, "");
-    toolkit_->puks = {{true, "00000000", "4321", true}, {true, "12345678", "4321", true}};
+    toolkit_->forms = {test::act::EnterPuk("00000000", "4321"),
+                       test::act::EnterPuk("12345678", "4321")};
     component_.SyncInit();
     EXPECT_EQ(StateOf(sim), 1);
     component_.SyncExit();

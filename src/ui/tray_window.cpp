@@ -1,0 +1,108 @@
+#include "ui/tray_window.h"
+
+#include "platform/string_table.h"
+#include "platform/timing.h"
+#include "platform/utf8.h"
+#include "ui/about_box.h"
+#include "ui/configuration_dialog.h"
+#include "ui/strings.h"
+#include "ui/web_link.h"
+
+namespace revovu::ui {
+namespace {
+
+const TimingConstant kTrayIconRefresh{"Tray Icon Refresh", 10000};
+
+std::vector<MenuItem> PopupMenu() {
+    return {{kConfigurationCommand, LoadString(kMenuConfiguration)},
+            {0, ""},
+            {kAboutCommand, LoadString(kMenuAbout)},
+            {kInternetCommand, LoadString(kMenuInternet)}};
+}
+
+}  // namespace
+
+std::string TrayTip(std::string_view text) {
+    std::string tip;
+    size_t characters = 0;
+    ForEachCharacter(text, [&](char32_t c) {
+        if (characters++ < kTipChars) {
+            AppendUtf8(tip, c == kInvalidUtf8 ? kReplacementCharacter : c);
+        }
+    });
+    return tip;
+}
+
+TrayWindow::TrayWindow(CComponent& component)
+    : component_(component),
+      toolkit_(CurrentToolkit()),
+      icon_{kTrayIconId, TrayTip(LoadString(kTrayTip))} {
+    window_ =
+        CreateHiddenWindow("PVIMain", [this](uint32_t message, intptr_t wparam, intptr_t lparam) {
+            return Handle(message, wparam, lparam);
+        });
+    toolkit_->ChangeTrayIcon(TrayIconChange::Add, icon_);
+    timer_ = std::thread([this] { RunTimer(); });
+}
+
+TrayWindow::~TrayWindow() {
+    {
+        std::lock_guard lock(timerMutex_);
+        stopTimer_ = true;
+    }
+    timerStop_.notify_all();
+    timer_.join();
+    toolkit_->ChangeTrayIcon(TrayIconChange::Delete, icon_);
+    DestroyHiddenWindow(window_);
+}
+
+intptr_t TrayWindow::Handle(uint32_t message, intptr_t wparam, intptr_t lparam) {
+    if (message == kTimerMessage) {
+        toolkit_->ChangeTrayIcon(TrayIconChange::Modify, icon_);
+    } else if (message == kTrayIconMessage && wparam == kTrayIconId) {
+        OnIconEvent(lparam);
+    }
+    return 0;
+}
+
+void TrayWindow::OnIconEvent(intptr_t mouseMessage) {
+    if (mouseMessage == kLeftButtonDoubleClick) {
+        AboutBox about;
+        RunModal(about);
+    } else if (mouseMessage == kRightButtonUp && !busy_ && menuEnabled_ != 0) {
+        ShowMenu();
+    }
+}
+
+void TrayWindow::ShowMenu() {
+    busy_ = true;
+    CarryOut(toolkit_->TrackPopupMenu(PopupMenu()));
+    busy_ = false;
+}
+
+void TrayWindow::CarryOut(int32_t command) {
+    switch (command) {
+        case kConfigurationCommand:
+            ConfigurationDialog(&component_, window_, kAllPages, nullptr);
+            break;
+        case kAboutCommand: {
+            AboutBox about;
+            RunModal(about);
+            break;
+        }
+        case kInternetCommand:
+            OpenWebAddress(VendorWebAddress());
+            break;
+        default:
+            break;
+    }
+}
+
+void TrayWindow::RunTimer() {
+    std::unique_lock lock(timerMutex_);
+    while (!timerStop_.wait_for(lock, kTrayIconRefresh.Duration(), [this] { return stopTimer_; })) {
+        PostMessage(window_, kTimerMessage, 1, 0);
+    }
+}
+
+}  // namespace revovu::ui
