@@ -1,8 +1,6 @@
 // revovu config: the component's own values, as the General and Messages settings pages show
 // and write them. A running component reads them at its next start and writes its own values
 // back when it stops.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -15,6 +13,7 @@
 
 #include "command.h"
 #include "daemon_client.h"
+#include "json_style.h"
 #include "platform/host_text.h"
 #include "platform/registry.h"
 #include "platform/timing.h"
@@ -22,7 +21,8 @@
 namespace revovu::cli {
 namespace {
 
-using nlohmann::json;
+using json_style::json;
+using json_style::PrintJson;
 
 enum class Kind { Flag, Interval, Path, Counter };
 
@@ -107,7 +107,7 @@ json Current(const Values& values, const Setting& setting) {
     if (setting.kind == Kind::Path) {
         std::string text;
         values.text(setting.name, text);
-        return InternalToHost(text);
+        return json_style::TextOrNull(InternalToHost(text));
     }
     uint32_t number = setting.byDefault;
     if (values.number(setting.name, number) && setting.kind == Kind::Interval && number == 0) {
@@ -120,6 +120,9 @@ json Current(const Values& values, const Setting& setting) {
 }
 
 std::string Shown(const json& value) {
+    if (value.is_null()) {
+        return {};
+    }
     if (value.is_boolean()) {
         return value.get<bool>() ? "on" : "off";
     }
@@ -135,20 +138,24 @@ void Get(const std::string& name, bool asJson) {
             UsageError("no setting named \"" + name + "\" (revovu config get lists them)");
         }
         const json value = Current(key, *setting);
-        std::cout << (asJson ? value.dump() : Shown(value)) << "\n";
+        if (asJson) {
+            PrintJson(value);
+        } else {
+            std::cout << Shown(value) << "\n";
+        }
         return;
     }
-    json all = json::object();
-    for (const Setting& setting : kSettings) {
-        all[setting.name] = Current(key, setting);
-    }
     if (asJson) {
-        std::cout << all.dump() << "\n";
+        json all = json::object();
+        for (const Setting& setting : kSettings) {
+            all[json_style::SnakeCase(setting.name)] = Current(key, setting);
+        }
+        PrintJson(all);
         return;
     }
     for (const Setting& setting : kSettings) {
         const std::string label = std::string(setting.name) + ":";
-        std::cout << label << std::string(22 - label.size(), ' ') << Shown(all[setting.name])
+        std::cout << label << std::string(22 - label.size(), ' ') << Shown(Current(key, setting))
                   << "\n";
     }
 }

@@ -1,7 +1,5 @@
 // revovu device: one port, without the spoolers: what the device is, its SIM, sending one
 // message, the messages it stores, and its phonebook (cmd_device_phonebook.cpp).
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -10,22 +8,20 @@
 #include "cmd_device_session.h"
 #include "command.h"
 #include "device/at_parse.h"
+#include "json_style.h"
 #include "send_failure.h"
 
 namespace revovu::cli {
 namespace {
 
-using nlohmann::json;
+using json_style::json;
+using json_style::PrintJson;
 
 constexpr size_t kMostCharacters = 160;           // one message part of 7-bit text (GSM 03.38)
 constexpr int kShortestPin = 4, kLongestPin = 8;  // GSM 02.17
 
-void PrintJson(const json& value) {
-    std::cout << value.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
-}
-
 json TextOrNull(const std::string& internal) {
-    return internal.empty() ? json(nullptr) : json(ToHost(internal));
+    return json_style::TextOrNull(ToHost(internal));
 }
 
 std::string FormatName(int32_t format) {
@@ -210,13 +206,14 @@ void ListMessages(const DeviceOptions& options, const ListOptions& list) {
     json records = json::array();
     for (const StoredMessage& message : port->MessageList()) {
         if (asJson) {
-            records.push_back({{"index", message.index},
-                               {"status", StatusName(message.status)},
-                               {"from", ToHost(message.originator)},
-                               {"time", TextOrNull(TimeText(message))},
-                               {"text", ToHost(message.text)},
-                               {"eight_bit", message.eightBit != 0},
-                               {"service_centre", TextOrNull(message.serviceCentre)}});
+            records.push_back(
+                {{"index", message.index},
+                 {"status", StatusName(message.status)},
+                 {"from", ToHost(message.originator)},
+                 {"time", json_style::TimeWithZone(message.timeStamp, message.timeZone)},
+                 {"text", ToHost(message.text)},
+                 {"eight_bit", message.eightBit != 0},
+                 {"service_centre", TextOrNull(message.serviceCentre)}});
             continue;
         }
         std::cout << message.index << "  " << StatusName(message.status) << "  "

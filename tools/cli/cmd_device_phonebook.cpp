@@ -1,18 +1,17 @@
 // revovu device phonebook: the entries of one phonebook store, read place by place, written
 // to a given or the first free place, deleted.
-#include <nlohmann/json.hpp>
-
 #include <iostream>
 #include <string>
 
 #include "cmd_device_session.h"
 #include "command.h"
 #include "device/at_parse.h"
+#include "json_style.h"
 
 namespace revovu::cli {
 namespace {
 
-using nlohmann::json;
+using json_style::json;
 
 struct PhonebookOptions {
     std::string storage;  // empty: the one the device has chosen
@@ -58,13 +57,13 @@ void ListEntries(const DeviceOptions& options, const PhonebookOptions& phonebook
         }
     }
     if (phonebook.json) {
-        json result = {{"storage", ToHost(port->GetPhonebookStorage())},
-                       {"first", first},
-                       {"last", last},
-                       {"number_length", numberLength},
-                       {"text_length", textLength},
-                       {"entries", entries}};
-        std::cout << result.dump(2, ' ', false, json::error_handler_t::replace) << "\n";
+        json_style::PrintJson(
+            {{"storage", json_style::TextOrNull(ToHost(port->GetPhonebookStorage()))},
+             {"first", first},
+             {"last", last},
+             {"number_length", numberLength},
+             {"text_length", textLength},
+             {"entries", entries}});
     }
 }
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <future>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,12 +13,13 @@
 #include "cmd_device_session.h"
 #include "command.h"
 #include "device/gsm_device.h"
+#include "json_style.h"
 #include "platform/timing.h"
 
 namespace revovu::cli {
 namespace {
 
-using nlohmann::json;
+using json_style::json;
 
 // Any device that speaks AT answers it at once; a line with something else behind it may
 // answer nothing at all.
@@ -112,7 +112,7 @@ std::vector<Finding> ProbeAll(const std::vector<Line>& lines, int32_t baud) {
 }
 
 json TextOrNull(const std::string& internal) {
-    return internal.empty() ? json(nullptr) : json(ToHost(internal));
+    return json_style::TextOrNull(ToHost(internal));
 }
 
 void PrintJson(const std::vector<Finding>& findings) {
@@ -123,9 +123,9 @@ void PrintJson(const std::vector<Finding>& findings) {
                         {"answers", f.answers},
                         {"manufacturer", TextOrNull(f.manufacturer)},
                         {"model", TextOrNull(f.model)},
-                        {"skipped", f.skipped.empty() ? json(nullptr) : json(f.skipped)}});
+                        {"skipped", json_style::TextOrNull(f.skipped)}});
     }
-    std::cout << list.dump(2) << "\n";
+    json_style::PrintJson(list);
 }
 
 // The lines that answer on stdout, one each; the others, with why, on stderr.

@@ -1,8 +1,6 @@
 // revovu inbox: the messages the devices hold, handed over by the library's received callback
 // and deleted from the device once printed (unless --keep); with --watch every message as it
 // arrives, until SIGINT or SIGTERM.
-#include <nlohmann/json.hpp>
-
 #include <iostream>
 #include <memory>
 #include <set>
@@ -11,13 +9,12 @@
 #include "command.h"
 #include "daemon_client.h"
 #include "host_session.h"
+#include "json_style.h"
 #include "ole_time.h"
 #include "revovu/revovu.h"
 
 namespace revovu::cli {
 namespace {
-
-using nlohmann::json;
 
 struct InboxOptions {
     bool watch = false;
@@ -29,13 +26,11 @@ struct InboxOptions {
 // pipe, a full disk) stays on the device.
 bool PrintMessage(const Received& message, const InboxOptions& o) {
     if (o.asJson) {
-        std::cout << json{{"from", message.originator},
-                          {"to", message.recipient},
-                          {"time", IsoTime(message.timeStamp)},
-                          {"text", message.text},
-                          {"info", message.info}}
-                         .dump(-1, ' ', false, json::error_handler_t::replace)
-                  << "\n";
+        json_style::PrintJson({{"from", json_style::TextOrNull(message.originator)},
+                               {"to", json_style::TextOrNull(message.recipient)},
+                               {"time", json_style::LocalTime(message.timeStamp)},
+                               {"text", message.text},
+                               {"info", json_style::TextOrNull(message.info)}});
     } else {
         std::cout << "From " << (message.originator.empty() ? "(unknown)" : message.originator)
                   << " at " << ShownTime(message.timeStamp) << "\n"

@@ -1,10 +1,10 @@
 // revovu info: what the library says about itself.
-#include <nlohmann/json.hpp>
-
 #include <iostream>
 #include <string>
 
 #include "command.h"
+#include "json_style.h"
+#include "platform/name_list.h"
 #include "platform/registry.h"
 #include "revovu/revovu.h"
 
@@ -42,12 +42,11 @@ void Setup(CLI::App& app) {
         const std::string components = ComponentNames(count);
         const std::string name = LibraryText(PVLibraryGetName);
         if (json) {
-            std::cout << nlohmann::json{{"library", name},
-                                        {"api_version", version},
-                                        {"components", components},
-                                        {"component_count", count},
-                                        {"registry", reg::DatabasePath()}}
-                      << "\n";
+            json_style::PrintJson({{"library", name},
+                                   {"api_version", version},
+                                   {"components", SplitNameList(components)},
+                                   {"component_count", count},
+                                   {"registry", reg::DatabasePath()}});
             return;
         }
         std::cout << "library:     " << name << "\n"

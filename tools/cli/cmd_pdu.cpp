@@ -1,12 +1,11 @@
 // revovu pdu: decode and encode SMS PDUs by hand, for people who debug what a modem says.
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "command.h"
+#include "json_style.h"
 #include "pdu/hex_text.h"
 #include "pdu/pdu_codec.h"
 #include "platform/host_text.h"
@@ -16,7 +15,8 @@
 namespace revovu::cli {
 namespace {
 
-using nlohmann::json;
+using json_style::json;
+using json_style::PrintJson;
 
 constexpr const char* kNumberCharacters = "0-9 * # a b c after an optional +";
 
@@ -163,27 +163,20 @@ json AlphabetOfDecoded(const CPduCodec& codec) {
 
 json AsJson(const CPduCodec& codec, bool hasSmsc) {
     const char* type = TypeName(codec.firstOctet, true);
-    json object = {
+    const bool stamped = codec.timeStamp.valid();
+    return {
         {"valid", codec.valid != 0},
         {"type", type ? json(type) : json(nullptr)},
-        {"address", InternalToHost(codec.address)},
-        {"smsc", hasSmsc ? json(InternalToHost(codec.serviceCentre)) : json(nullptr)},
-        {"timestamp", codec.timeStamp.valid() ? json(codec.timeStamp.Format("%Y-%m-%dT%H:%M:%S"))
-                                              : json(nullptr)},
-        {"timezone_quarters", codec.timeZone},
+        {"address", json_style::TextOrNull(InternalToHost(codec.address))},
+        {"smsc",
+         hasSmsc ? json_style::TextOrNull(InternalToHost(codec.serviceCentre)) : json(nullptr)},
+        {"timestamp", json_style::TimeWithZone(codec.timeStamp, codec.timeZone)},
+        {"timezone_quarters", stamped ? json(codec.timeZone) : json(nullptr)},
         {"eight_bit", codec.eightBit != 0},
         {"alphabet", AlphabetOfDecoded(codec)},
         {"text", InternalToHost(codec.text)},
+        {"error", codec.valid ? json(nullptr) : json(DescribeDecodeFailure(codec.failure))},
     };
-    if (!codec.valid) {
-        object["error"] = DescribeDecodeFailure(codec.failure);
-    }
-    return object;
-}
-
-// Host text may be in a code page other than UTF-8; JSON must stay printable whatever it holds.
-void PrintJson(const json& object) {
-    std::cout << object.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
 }
 
 struct DecodeOptions {

@@ -1,7 +1,5 @@
 // revovu phonebook: the phonebook and the character set of the device on one configured port,
 // through the library's PVI functions, with the component started for the command.
-#include <nlohmann/json.hpp>
-
 #include <unistd.h>
 
 #include <functional>
@@ -12,13 +10,15 @@
 
 #include "command.h"
 #include "host_session.h"
+#include "json_style.h"
 #include "platform/name_list.h"
 #include "revovu/revovu.h"
 
 namespace revovu::cli {
 namespace {
 
-using nlohmann::json;
+using json_style::json;
+using json_style::PrintJson;
 
 constexpr int32_t kFirstBuffer = 256;
 
@@ -75,10 +75,6 @@ json EntryJson(const Entry& entry) {
 
 void PrintEntry(const Entry& entry) {
     std::cout << entry.index << "\t" << entry.number << "\t" << entry.text << "\n";
-}
-
-void PrintJson(const json& value) {
-    std::cout << value.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
 }
 
 // A failed operation of the device: one line, exit status 1.

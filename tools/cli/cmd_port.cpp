@@ -1,8 +1,6 @@
 // revovu port: the component's ports, configured the way the port wizard and the Ports page do
 // it: the port's key below the component key, its name in "Ports", the user's init lines under
 // "Modem Configs", and the device tested on the way (connect, probe, initialise, PIN, identify).
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
 #include <iostream>
@@ -17,6 +15,7 @@
 #include "daemon_client.h"
 #include "device/at_parse.h"
 #include "device/port.h"
+#include "json_style.h"
 #include "platform/host_text.h"
 #include "platform/name_list.h"
 #include "platform/registry.h"
@@ -28,7 +27,9 @@
 namespace revovu::cli {
 namespace {
 
-using nlohmann::json;
+using json_style::json;
+using json_style::PrintJson;
+using json_style::TextOrNull;
 
 const TimingConstant kAfterWizardPin{"Wizard After PIN", 2500};
 
@@ -284,11 +285,10 @@ void Add(const AddOptions& o) {
     port.Disconnect();
     AttachServices(services, o.port);
     if (o.asJson) {
-        std::cout << json{{"port", o.port},
-                          {"tested", !o.noTest},
-                          {"manufacturer", InternalToHost(manufacturer)},
-                          {"model", InternalToHost(model)}}
-                  << "\n";
+        PrintJson({{"port", o.port},
+                   {"tested", !o.noTest},
+                   {"manufacturer", TextOrNull(InternalToHost(manufacturer))},
+                   {"model", TextOrNull(InternalToHost(model))}});
         return;
     }
     std::cout << "port " << o.port << " added";
@@ -340,6 +340,17 @@ std::unique_ptr<CPort> Stored(const std::string& name) {
     return port;
 }
 
+// The init text's command lines, one item each.
+json InitLines(const std::string& text) {
+    json lines = json::array();
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find("\r\n", start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
 json PortJson(const std::string& name, const std::unique_ptr<CPort>& port) {
     if (!port) {
         return {{"port", name}, {"configured", false}};
@@ -355,11 +366,11 @@ json PortJson(const std::string& name, const std::unique_ptr<CPort>& port) {
         {"query_pin", port->GetQueryPin()},
         {"save_pin", port->GetSavePin()},
         {"pin_stored", !port->GetPin().empty()},
-        {"own_number", InternalToHost(port->GetOwnNumber())},
-        {"default_smsc", InternalToHost(port->GetDefaultSMSC())},
-        {"modem", InternalToHost(port->GetModem())},
-        {"init", InternalToHost(port->GetInitText())},
-        {"com_log", InternalToHost(port->GetComLogFile())}};
+        {"own_number", TextOrNull(InternalToHost(port->GetOwnNumber()))},
+        {"default_smsc", TextOrNull(InternalToHost(port->GetDefaultSMSC()))},
+        {"modem", TextOrNull(InternalToHost(port->GetModem()))},
+        {"init", InitLines(InternalToHost(port->GetInitText()))},
+        {"com_log", TextOrNull(InternalToHost(port->GetComLogFile()))}};
 }
 
 // The ports in the daemon's port list: the daemon holds their lines.
@@ -369,7 +380,7 @@ void ListThroughDaemon(DaemonClient& daemon, bool asJson) {
         ports.push_back({{"port", name}, {"in_daemon", true}});
     }
     if (asJson) {
-        std::cout << ports.dump() << "\n";
+        PrintJson(ports);
         return;
     }
     for (const json& p : ports) {
@@ -388,14 +399,14 @@ void List(bool asJson) {
         ports.push_back(PortJson(name, Stored(name)));
     }
     if (asJson) {
-        std::cout << ports.dump() << "\n";
+        PrintJson(ports);
         return;
     }
     for (const json& p : ports) {
         std::cout << p["port"].get<std::string>();
         if (p["configured"]) {
             std::cout << "  " << p["baud"] << " baud" << (p["query_pin"] ? ", PIN asked" : "")
-                      << (p["own_number"] != ""
+                      << (p["own_number"].is_string()
                               ? ", own number " + p["own_number"].get<std::string>()
                               : "");
         } else {
@@ -403,6 +414,22 @@ void List(bool asJson) {
         }
         std::cout << "\n";
     }
+}
+
+// A value of the JSON object as a person reads it: the init lines one after the other, nothing
+// for a value that is not there.
+std::string Shown(const json& value) {
+    if (value.is_null()) {
+        return {};
+    }
+    if (value.is_array()) {
+        std::string joined;
+        for (size_t i = 0; i < value.size(); ++i) {
+            joined += (i > 0 ? "; " : "") + Shown(value[i]);
+        }
+        return joined;
+    }
+    return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
 void Show(const std::string& name, bool asJson) {
@@ -413,15 +440,11 @@ void Show(const std::string& name, bool asJson) {
     }
     const json port = PortJson(name, Stored(name));
     if (asJson) {
-        std::cout << port.dump() << "\n";
+        PrintJson(port);
         return;
     }
     for (const auto& [field, value] : port.items()) {
-        std::string shown = value.is_string() ? value.get<std::string>() : value.dump();
-        for (size_t at = shown.find("\r\n"); at != std::string::npos; at = shown.find("\r\n")) {
-            shown.replace(at, 2, "; ");
-        }
-        std::cout << field << ":" << std::string(14 - field.size(), ' ') << shown << "\n";
+        std::cout << field << ":" << std::string(14 - field.size(), ' ') << Shown(value) << "\n";
     }
 }
 

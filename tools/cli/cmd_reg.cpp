@@ -1,8 +1,6 @@
 // revovu reg: the configuration in the registry store, read and written as .reg text and one
 // value at a time. The store and .reg text (a file, stdin or stdout) are UTF-8; names and
 // values on the command line and in messages are in the host code page.
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "command.h"
+#include "json_style.h"
 #include "pdu/hex_text.h"
 #include "platform/host_text.h"
 #include "platform/reg_file.h"
@@ -173,11 +172,10 @@ void Get(const std::string& hostKey, const std::string& hostName, bool json) {
         shown = HexOf(value->data);
     }
     if (json) {
-        nlohmann::json out = {{"key", Shown(key)},
-                              {"name", InternalToHost(value->name)},
-                              {"type", TypeName(value->type)},
-                              {"value", shown}};
-        std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        json_style::PrintJson({{"key", Shown(key)},
+                               {"name", InternalToHost(value->name)},
+                               {"type", TypeName(value->type)},
+                               {"value", shown}});
         return;
     }
     std::cout << (shown.is_string() ? shown.get<std::string>() : shown.dump()) << "\n";

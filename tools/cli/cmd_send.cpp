@@ -1,7 +1,5 @@
 // revovu send: one message through the outbox of a component started for it. The command
 // waits for the outcome, so the message is never left behind in a process that ends.
-#include <nlohmann/json.hpp>
-
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -11,6 +9,7 @@
 #include "command.h"
 #include "daemon_client.h"
 #include "host_session.h"
+#include "json_style.h"
 #include "ole_time.h"
 #include "platform/host_text.h"
 #include "revovu/revovu.h"
@@ -20,7 +19,7 @@
 namespace revovu::cli {
 namespace {
 
-using nlohmann::json;
+using json_style::json;
 
 struct SendOptions {
     std::string service;
@@ -96,18 +95,17 @@ void Print(const SendOptions& o, const SentOutcome& outcome, bool stopped,
            const std::optional<TextTravel>& travel) {
     const bool sent = outcome.status == 1;
     if (o.asJson) {
-        std::cout << json{{"id", outcome.id},
-                          {"destination", o.destination},
-                          {"status", sent ? "sent" : "failed"},
-                          {"parts", outcome.parts},
-                          {"coding", travel ? json(CodingName(*travel)) : json(nullptr)},
-                          {"tries", outcome.tries},
-                          {"error", outcome.protocolResult > 0 && !sent
-                                        ? json(outcome.protocolResult)
-                                        : json(nullptr)},
-                          {"refused_by", RefusedBy(outcome)},
-                          {"info", outcome.info}}
-                  << "\n";
+        json_style::PrintJson(
+            {{"id", outcome.id},
+             {"destination", o.destination},
+             {"status", sent ? "sent" : "failed"},
+             {"parts", outcome.parts},
+             {"coding", travel ? json(CodingName(*travel)) : json(nullptr)},
+             {"tries", outcome.tries},
+             {"error",
+              outcome.protocolResult > 0 && !sent ? json(outcome.protocolResult) : json(nullptr)},
+             {"refused_by", RefusedBy(outcome)},
+             {"info", json_style::TextOrNull(outcome.info)}});
         return;
     }
     const std::string parts =
@@ -181,13 +179,12 @@ void ShowStoredOutcome(const SendOptions& o) {
         return;
     }
     if (o.asJson) {
-        std::cout << json{{"id", o.id},
-                          {"status", stored->state},
-                          {"parts", stored->outcome.parts},
-                          {"error", stored->outcome.protocolResult > 0
-                                        ? json(stored->outcome.protocolResult)
-                                        : json(nullptr)}}
-                  << "\n";
+        json_style::PrintJson(
+            {{"id", o.id},
+             {"status", stored->state},
+             {"parts", stored->outcome.parts},
+             {"error", stored->outcome.protocolResult > 0 ? json(stored->outcome.protocolResult)
+                                                          : json(nullptr)}});
     } else {
         std::cout << "message " << o.id << ": " << stored->state << "\n";
     }

@@ -1,7 +1,5 @@
 // revovu service: the service profiles, written to the registry the way the service sheet
 // writes them (same fields, same limits, same refusals).
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "daemon_client.h"
 #include "device/at_parse.h"
 #include "device/port.h"
+#include "json_style.h"
 #include "platform/host_text.h"
 #include "platform/name_list.h"
 #include "platform/registry.h"
@@ -28,7 +27,9 @@
 namespace revovu::cli {
 namespace {
 
-using nlohmann::json;
+using json_style::json;
+using json_style::PrintJson;
+using json_style::TextOrNull;
 
 // String-table entries the settings pages show.
 constexpr unsigned kNameColumn = 2, kPortColumn = 3, kSplittingColumn = 4, kSmscColumn = 9;
@@ -260,25 +261,21 @@ unsigned SplittingTextId(const CService& profile) {
 
 json ProfileJson(const CService& p, bool isDefault) {
     return {{"name", p.name},
-            {"port", p.port},
-            {"smsc", p.smsc},
-            {"country_code", p.countryCode},
-            {"prefix", p.prefix},
+            {"port", TextOrNull(p.port)},
+            {"smsc", TextOrNull(p.smsc)},
+            {"country_code", TextOrNull(p.countryCode)},
+            {"prefix", TextOrNull(p.prefix)},
             {"splitting", p.splitting},
             {"optimize_splitting", p.optimizeSplitting},
             {"enumerate_splitting", p.enumerateSplitting},
             {"nbs_splitting", p.nbsSplitting},
             {"resend_attempts", p.resendAttempts},
-            {"add_before_message", p.addBeforeMessage},
+            {"add_before_message", TextOrNull(p.addBeforeMessage)},
             {"use_notification_string", p.useNotificationString},
             {"default_options", p.defaultOptions},
             {"alphabet", AlphabetName(p.alphabet)},
             {"properties", p.PropertiesText()},
             {"default", isDefault}};
-}
-
-void PrintJson(const json& value) {
-    std::cout << value.dump() << "\n";
 }
 
 // Rows of internal text, padded by characters, not bytes, so the columns line up.
@@ -311,7 +308,8 @@ void ListThroughDaemon(DaemonClient& daemon, bool asJson) {
         const std::vector<std::string> props = SplitNameList(daemon.ServiceProps(name) + "|");
         const std::string port = props.size() > 2 ? props[2] : "";
         const std::string smsc = props.size() > 3 ? props[3] : "";
-        services.push_back({{"name", name}, {"port", port}, {"smsc", smsc}});
+        services.push_back(
+            {{"name", name}, {"port", TextOrNull(port)}, {"smsc", TextOrNull(smsc)}});
         rows.push_back({name, port, smsc, ""});  // bus text is UTF-8, as internal text is
     }
     if (asJson) {
@@ -333,7 +331,7 @@ void List(bool asJson) {
         for (const CService& p : profiles) {
             services.push_back(ProfileJson(p, p.name == list.defaultName()));
         }
-        PrintJson({{"default", list.defaultName()}, {"services", services}});
+        PrintJson({{"default", TextOrNull(list.defaultName())}, {"services", services}});
         return;
     }
     std::vector<std::array<std::string, 4>> rows{{LoadString(kNameColumn), LoadString(kPortColumn),

@@ -80,8 +80,4 @@ std::string ShownTime(double oleDate) {
     return shown.empty() ? "unknown" : shown;
 }
 
-std::string IsoTime(double oleDate) {
-    return OleDate::FromValue(oleDate).Format("%Y-%m-%dT%H:%M:%S");
-}
-
 }  // namespace revovu::cli

@@ -13,7 +13,5 @@ namespace revovu::cli {
 std::optional<double> ParseSendTime(std::string_view text);
 // "YYYY-MM-DD HH:MM:SS"; "unknown" for a date outside the calendar.
 std::string ShownTime(double oleDate);
-// ISO 8601 local time, "YYYY-MM-DDTHH:MM:SS", or an empty text outside the calendar.
-std::string IsoTime(double oleDate);
 
 }  // namespace revovu::cli

@@ -72,19 +72,6 @@ int64_t UnixTime(double oleDate) {
     return static_cast<int64_t>(mktime(&tm));
 }
 
-std::string IsoTime(int64_t unixTime) {
-    const time_t seconds = static_cast<time_t>(unixTime);
-    std::tm tm{};
-    char text[40];
-    if (unixTime == 0 || localtime_r(&seconds, &tm) == nullptr ||
-        strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &tm) == 0) {
-        return {};
-    }
-    std::string iso(text);
-    iso.insert(iso.size() - 2, ":");  // +0200 is written +02:00
-    return iso;
-}
-
 std::vector<std::string> ListItems(std::string_view list) {
     std::vector<std::string> items;
     for (size_t bar; (bar = list.find('|')) != std::string_view::npos;) {

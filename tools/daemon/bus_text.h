@@ -13,8 +13,6 @@ namespace revovu::daemon {
 std::string BusText(std::string_view text);
 // The OLE date (local time) as seconds since the Unix epoch; 0 for an invalid or zero date.
 int64_t UnixTime(double oleDate);
-// ISO 8601 local time with its offset, "2024-05-01T12:30:00+02:00"; empty for 0.
-std::string IsoTime(int64_t unixTime);
 // The items of a library list ("a|b|").
 std::vector<std::string> ListItems(std::string_view list);
 

@@ -10,9 +10,9 @@
 
 #include <chrono>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "bus_text.h"
+#include "json_style.h"
 #include "platform/timing.h"
 
 extern char** environ;
@@ -101,15 +101,16 @@ pid_t Spawn(const std::string& program, int& input, std::string& error) {
 }  // namespace
 
 std::string MessageJson(const Incoming& m) {
+    using json_style::TextOrNull;
     const int64_t unixTime = UnixTime(m.timeStamp);
-    return nlohmann::json{{"id", m.id},
-                          {"from", m.originator},
-                          {"to", m.recipient},
-                          {"time", IsoTime(unixTime)},
-                          {"unix_time", unixTime},
-                          {"text", m.text},
-                          {"info", m.info}}
-               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+    return json_style::JsonText({{"id", m.id},
+                                 {"from", TextOrNull(m.originator)},
+                                 {"to", TextOrNull(m.recipient)},
+                                 {"time", json_style::LocalTime(m.timeStamp)},
+                                 {"unix_time", unixTime != 0 ? json_style::json(unixTime)
+                                                             : json_style::json(nullptr)},
+                                 {"text", m.text},
+                                 {"info", TextOrNull(m.info)}}) +
            "\n";
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -48,6 +49,12 @@ std::string Column(sqlite3_stmt* s, int index) {
     return text != nullptr ? std::string(text, sqlite3_column_bytes(s, index)) : std::string();
 }
 
+// The identifier handed out after id. As the library's outbox counter, it wraps to 1 before
+// the largest one, so every identifier fits the 32 bits of the bus and the library.
+int64_t IdentifierAfter(int64_t id) {
+    return id + 1 >= std::numeric_limits<int32_t>::max() ? 1 : id + 1;
+}
+
 Incoming IncomingAt(sqlite3_stmt* s) {
     return {sqlite3_column_int64(s, 0),  Column(s, 1), Column(s, 2),
             sqlite3_column_double(s, 3), Column(s, 4), Column(s, 5)};
@@ -74,9 +81,9 @@ Store::Store(const std::string& path) {
         // FULL: a message acknowledged on the bus survives a power cut as well as a crash.
         Execute("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
         Execute(kSchema);
-        Statement s(Prepare("SELECT COALESCE(MAX(id), 0) + 1 FROM outbox"));
+        Statement s(Prepare("SELECT COALESCE(MAX(id), 0) FROM outbox WHERE id < 2147483647"));
         if (s && sqlite3_step(s.get()) == SQLITE_ROW) {
-            nextOutgoingId_ = sqlite3_column_int64(s.get(), 0);
+            nextOutgoingId_ = IdentifierAfter(sqlite3_column_int64(s.get(), 0));
         }
     } catch (...) {
         sqlite3_close(db_);
@@ -137,7 +144,7 @@ bool Store::AddOutgoing(std::vector<Outgoing>& messages) {
     std::vector<int32_t> ids;
     for (const Outgoing& m : messages) {
         const int64_t id = m.id >= 1 ? m.id : next;
-        next = std::max(next, id + 1);
+        next = m.id >= 1 ? std::max(next, IdentifierAfter(id)) : IdentifierAfter(id);
         ids.push_back(static_cast<int32_t>(id));
         sqlite3_bind_int64(s.get(), 1, id);
         Bind(s.get(), 2, m.service);

@@ -494,7 +494,7 @@ TEST_F(PduCommand, DecodesGammusUcs2PduIntoUtf8) {
     EXPECT_EQ(decoded["address"], "+4917");
     EXPECT_EQ(decoded["smsc"], "+491");
     EXPECT_EQ(decoded["text"], "Hä€");
-    EXPECT_EQ(decoded["timestamp"], "2021-06-30T12:34:56");
+    EXPECT_EQ(decoded["timestamp"], "2021-06-30T12:34:56+00:00");
     EXPECT_EQ(decoded["timezone_quarters"], 0);
     EXPECT_EQ(decoded["eight_bit"], false);
 

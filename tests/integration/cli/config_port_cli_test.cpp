@@ -13,11 +13,11 @@ TEST_F(ConfigCommand, GetShowsWhatAStartWouldUse) {
     CliRun run = Run({"config", "get", "--json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const json values = json::parse(run.out);
-    EXPECT_EQ(values["Inbox Interval"], 20);
-    EXPECT_EQ(values["Inbox Active"], false);
-    EXPECT_EQ(values["Outbox Active"], false);
-    EXPECT_EQ(values["Inbox Replace CR LF"], false);
-    EXPECT_EQ(values["Log-File"], "");
+    EXPECT_EQ(values["inbox_interval"], 20);
+    EXPECT_EQ(values["inbox_active"], false);
+    EXPECT_EQ(values["outbox_active"], false);
+    EXPECT_EQ(values["inbox_replace_cr_lf"], false);
+    EXPECT_TRUE(values.at("log_file").is_null());
     reg::Key::Create(reg::Root::LocalMachine, kComponentKey)->WriteNumber("Inbox Interval", 0);
     EXPECT_EQ(Run({"config", "get", "inbox-interval"}).out, "20\n") << "0 means the default";
 }

@@ -27,7 +27,8 @@ TEST_F(InboxCommand, PrintsEachMessageAndDeletesItUnlessKept) {
     ASSERT_EQ(lines.size(), 2u) << taken.out;
     EXPECT_EQ(lines[0]["from"], "+491701112223");
     EXPECT_EQ(lines[0]["to"], "+4917000001");
-    EXPECT_EQ(lines[0]["time"], "2024-05-01T12:30:00");
+    EXPECT_THAT(lines[0]["time"].get<std::string>(),
+                ::testing::MatchesRegex("2024-05-01T12:30:00[+-][0-9][0-9]:[0-9][0-9]"));
     EXPECT_EQ(lines[0]["text"], "First");
     EXPECT_EQ(lines[1]["text"], "Second\nline");
     EXPECT_EQ(CountOf(sim, "AT+CMGD="), 2u);

@@ -96,8 +96,8 @@ TEST_F(CliThroughDaemon, ConfigReadsAreTheDaemonsWhateverRegistryTheUserHas) {
     EXPECT_EQ(one.out, "7\n");
     EXPECT_THAT(one.err, HasSubstr("through the daemon"));
     ASSERT_EQ(all.JsonLines().size(), 1u) << all.out;
-    EXPECT_EQ(all.JsonLines()[0]["Inbox Interval"], 7);
-    EXPECT_EQ(all.JsonLines()[0]["Outbox Active"], false);
+    EXPECT_EQ(all.JsonLines()[0]["inbox_interval"], 7);
+    EXPECT_EQ(all.JsonLines()[0]["outbox_active"], false);
     EXPECT_EQ(hosted.out, "20\n");
 }
 

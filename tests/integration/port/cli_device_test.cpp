@@ -161,7 +161,7 @@ TEST_F(StoredMessages, ListInEachModeAndDelete) {
     ASSERT_EQ(list.size(), 1u) << list;
     EXPECT_EQ(list[0]["from"], "+4930111");
     EXPECT_EQ(list[0]["text"], "Hallo äöü");
-    EXPECT_EQ(list[0]["time"], "2024-05-01 12:30:00 +02:00");
+    EXPECT_EQ(list[0]["time"], "2024-05-01T12:30:00+02:00");
     EXPECT_EQ(list[0]["service_centre"], "+491710760000");
     int pduIndex = list[0]["index"];
 
