@@ -18,6 +18,7 @@
 
 #include "device/serial_port.h"
 #include "device/stored_message.h"
+#include "device/submit_form.h"
 #include "pdu/gsm_text.h"
 #include "platform/timing.h"
 
@@ -98,13 +99,9 @@ class CGsmDevice : public CSerialPort {
     // SMS commands.
     // The out values, where given, are -1 unless the device answered with a reference (sent)
     // or a "+CMS ERROR:" code (refused, to the command or to the message); the error value is
-    // kSendRefused when nothing was sent. The notification flag is carried, not used. The
-    // coding says how the text travels (ignored for eight-bit data); in text mode the device
-    // codes the text, in 7-bit unless the coding is UCS2.
+    // kSendRefused when nothing was sent.
     int SendMessage(std::string_view number, std::string_view text, int32_t* reference = nullptr,
-                    int32_t* errorCode = nullptr, std::string_view smsc = {}, bool eightBit = false,
-                    bool flash = false, bool notification = false,
-                    pdu::TextCoding coding = pdu::TextCoding::kDefault7Bit);
+                    int32_t* errorCode = nullptr, const SubmitForm& form = {});
     int DeleteMessage(int32_t index);
     int32_t GetStoreSize();  // places of the first store, -1 on failure
     int ListMessages();      // records in the message list afterwards; asks the size first

@@ -145,26 +145,25 @@ std::string CGsmDevice::ServiceCentreField() const {
 }
 
 int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int32_t* reference,
-                            int32_t* errorCode, std::string_view smsc, bool eightBit, bool flash,
-                            bool /*notification*/, pdu::TextCoding coding) {
+                            int32_t* errorCode, const SubmitForm& form) {
     SetIfGiven(reference, -1);
     SetIfGiven(errorCode, -1);
     if (messageFormat_ != kFormatPdu && messageFormat_ != kFormatText) {
         return 0;
     }
-    std::string_view centre = smsc.empty() ? std::string_view(defaultSmsc_) : smsc;
+    std::string_view centre = form.smsc.empty() ? std::string_view(defaultSmsc_) : form.smsc;
     if (!AcceptsDestination(number) || !AcceptsServiceCentre(centre) || !AcceptsMessageText(text)) {
         SetIfGiven(errorCode, kSendRefused);
         return 0;
     }
     if (messageFormat_ == kFormatText) {
         ChooseServiceCentre(centre);
-        return SendTextMessage(number, text, coding, reference, errorCode);
+        return SendTextMessage(number, text, form.coding, reference, errorCode);
     }
     CPduCodec codec;
-    codec.eightBit = eightBit ? 1 : 0;
-    codec.flash = flash ? 1 : 0;
-    codec.coding = coding;
+    codec.eightBit = form.eightBit ? 1 : 0;
+    codec.flash = form.flash ? 1 : 0;
+    codec.coding = form.coding;
     std::string tpdu = codec.EncodeSubmit(number, text);
     if (tpdu.empty()) {
         SetIfGiven(errorCode, kSendRefused);

@@ -226,17 +226,17 @@ bool COutbox::SendEntry(COutboxEntry& entry) {
 void COutbox::SplitAndSend(COutboxEntry& entry, CPort& port, uint64_t stopsBefore) {
     std::vector<std::string> parts;
     entry.parts = SplitForSending(parts, entry, nbs_);
-    const pdu::TextCoding coding = PartCoding(entry);
-    const bool eightBit = (entry.options & kOptionHex) != 0;
-    const bool flash = (entry.options & kOptionFlash) != 0;
-    const bool notification = (entry.options & kOptionNotification) != 0;
+    const SubmitForm form{.smsc = entry.smsc,
+                          .eightBit = (entry.options & kOptionHex) != 0,
+                          .flash = (entry.options & kOptionFlash) != 0,
+                          .notification = (entry.options & kOptionNotification) != 0,
+                          .coding = PartCoding(entry)};
     const int32_t count = static_cast<int32_t>(parts.size());
     SendParts(
         entry, parts,
         [&](int32_t number, const std::string& part, int32_t& errorCode) {
             const bool sent =
-                port.SendMessage(entry.destination, part, nullptr, &errorCode, entry.smsc, eightBit,
-                                 flash, notification, coding) == 1;
+                port.SendMessage(entry.destination, part, nullptr, &errorCode, form) == 1;
             owner_.OnPartTried(entry, number, count, sent);
             return sent;
         },

@@ -149,7 +149,7 @@ void SendOne(const DeviceOptions& options, const SendOptions& send) {
     }
     int32_t reference = -1;
     int32_t errorCode = -1;
-    if (!port->SendMessage(*to, text, &reference, &errorCode, {}, false, send.flash)) {
+    if (!port->SendMessage(*to, text, &reference, &errorCode, SubmitForm{.flash = send.flash})) {
         throw DeviceFailure("the message was not sent: " + SendFailureReason(errorCode));
     }
     std::cout << "sent to " << *to << ", reference " << reference << "\n";

@@ -41,8 +41,11 @@ struct HostValues {
 
 void Send(PlayedDevice& device, int32_t format, const HostValues& host, std::string_view smsc) {
     if (device.SetMessageFormat(format) == 1) {
-        device.SendMessage(host.number, host.text, nullptr, nullptr, smsc, host.eightBit,
-                           host.flash, false, host.coding);
+        device.SendMessage(host.number, host.text, nullptr, nullptr,
+                           revovu::SubmitForm{.smsc = smsc,
+                                              .eightBit = host.eightBit,
+                                              .flash = host.flash,
+                                              .coding = host.coding});
     }
 }
 

@@ -50,7 +50,7 @@ TEST_F(SmsOnSim, PduSendWithoutSmscForListedModels) {
     device_.pduNoSmscList = "RS-100|";
     ASSERT_EQ(device_.ApplyModelQuirks(), 1);
     ASSERT_EQ(device_.SetMessageFormat(kFormatPdu), 1);
-    ASSERT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, "+4917212345"), 1);
+    ASSERT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, {.smsc = "+4917212345"}), 1);
     EXPECT_TRUE(AnyCommandStartsWith("AT+CSCA=\"+4917212345\""));
     auto submits = sim_->Submits();
     ASSERT_EQ(submits.size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(SmsOnSim, NothingInjectedReachesTheDevice) {
     for (const Case& c : cases) {
         ASSERT_EQ(device_.SetMessageFormat(c.format), 1);
         int32_t errorCode = 0;
-        EXPECT_EQ(device_.SendMessage(c.number, c.text, nullptr, &errorCode, c.smsc), 0);
+        EXPECT_EQ(device_.SendMessage(c.number, c.text, nullptr, &errorCode, {.smsc = c.smsc}), 0);
         EXPECT_EQ(errorCode, kSendRefused) << "not a failure of the device";
     }
     device_.StoreDefaultSMSC("+49\"\r\nAT+CMGD=1,4\r");

@@ -25,8 +25,9 @@ class TextCharsetOnSim : public SimDeviceTest {
 
     // As a service of the automatic alphabet sends it.
     int SendToOwnNumber(const std::string& text) {
-        return device_.SendMessage(kOwnNumber, text, nullptr, nullptr, {}, false, false, false,
-                                   pdu::CodingFor(text, pdu::Alphabet::kAuto));
+        return device_.SendMessage(
+            kOwnNumber, text, nullptr, nullptr,
+            SubmitForm{.coding = pdu::CodingFor(text, pdu::Alphabet::kAuto)});
     }
 
     std::vector<std::string> ListedTexts() {

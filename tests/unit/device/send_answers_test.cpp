@@ -152,7 +152,8 @@ TEST_F(Send, ServiceCentreOfTheMessageGoesInFrontOfThePdu) {
               {"04919421F3" + kTpdu + kCtrlZ, "\r\n+CMGS: 1\r\n" + kOk}},
              Pace::Whole, [&] {
                  ASSERT_EQ(device_.SetMessageFormat(kFormatPdu), 1);
-                 EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, "+49123"), 1);
+                 EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, {.smsc = "+49123"}),
+                           1);
              });
     EXPECT_EQ(device_.GetDeviceSMSC(), "+49123");
 }
@@ -180,7 +181,8 @@ TEST_F(Send, WithoutSmscInPduTheCentreIsSetWithCsca) {
                  ASSERT_EQ(device_.ApplyModelQuirks(), 1);
                  EXPECT_EQ(device_.SmscInPdu(), 0);
                  ASSERT_EQ(device_.SetMessageFormat(kFormatPdu), 1);
-                 EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, "+49123"), 1);
+                 EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, {.smsc = "+49123"}),
+                           1);
              });
     EXPECT_EQ(device_.GetDeviceSMSC(), "+49123");
 }
@@ -220,7 +222,9 @@ TEST_P(TextModeCentre, GoesThroughCsca) {
              Pace::Whole, [&] {
                  ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
                  ASSERT_EQ(device_.SmscInPdu(), 1);
-                 EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, c.messageCentre), 1);
+                 EXPECT_EQ(
+                     device_.SendMessage("+123", "Hi", nullptr, nullptr, {.smsc = c.messageCentre}),
+                     1);
              });
     EXPECT_EQ(device_.GetDeviceSMSC(), c.deviceCentre);
 }
@@ -230,19 +234,20 @@ INSTANTIATE_TEST_SUITE_P(Centres, TextModeCentre, ::testing::ValuesIn(kTextModeC
 
 // A centre that PDUs only named is not one the device holds: text mode sets it all the same.
 TEST_F(Send, CentreNamedInPdusIsSetWithCscaInTextMode) {
-    Dialogue({{"AT+CMGF=0\r", kOk},
-              {"AT+CMGS=12\r", kPrompt},
-              {"04919421F3" + kTpdu + kCtrlZ, "\r\n+CMGS: 1\r\n" + kOk},
-              {"AT+CMGF=1\r", kOk},
-              {"AT+CSCA=\"+49123\"\r", kOk},
-              {"AT+CMGS=\"+123\"\r", kPrompt},
-              {"Hi" + kCtrlZ, "\r\n+CMGS: 2\r\n" + kOk}},
-             Pace::Whole, [&] {
-                 ASSERT_EQ(device_.SetMessageFormat(kFormatPdu), 1);
-                 EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, "+49123"), 1);
-                 ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
-                 EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, "+49123"), 1);
-             });
+    Dialogue(
+        {{"AT+CMGF=0\r", kOk},
+         {"AT+CMGS=12\r", kPrompt},
+         {"04919421F3" + kTpdu + kCtrlZ, "\r\n+CMGS: 1\r\n" + kOk},
+         {"AT+CMGF=1\r", kOk},
+         {"AT+CSCA=\"+49123\"\r", kOk},
+         {"AT+CMGS=\"+123\"\r", kPrompt},
+         {"Hi" + kCtrlZ, "\r\n+CMGS: 2\r\n" + kOk}},
+        Pace::Whole, [&] {
+            ASSERT_EQ(device_.SetMessageFormat(kFormatPdu), 1);
+            EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, {.smsc = "+49123"}), 1);
+            ASSERT_EQ(device_.SetMessageFormat(kFormatText), 1);
+            EXPECT_EQ(device_.SendMessage("+123", "Hi", nullptr, nullptr, {.smsc = "+49123"}), 1);
+        });
 }
 
 TEST_F(Send, TextModeQuotesTheNumberAndSendsTheText) {
@@ -299,7 +304,8 @@ TEST_F(Send, RefusedInputSendsNothing) {
         Dialogue({{command, kOk}}, Pace::Whole, [&] {
             ASSERT_EQ(device_.SetMessageFormat(c.format), 1);
             int32_t reference = -99;
-            EXPECT_EQ(device_.SendMessage(c.number, c.text, &reference, nullptr, c.smsc), 0)
+            EXPECT_EQ(device_.SendMessage(c.number, c.text, &reference, nullptr, {.smsc = c.smsc}),
+                      0)
                 << c.name;
             EXPECT_EQ(reference, -1) << c.name;
         });

@@ -231,8 +231,8 @@ TEST_P(TextModeSend, GoesInTheSetThatCarriesIt) {
         if (!c.set.empty()) {
             ASSERT_EQ(device_.SetCharacterSet(c.set), 1);
         }
-        result = device_.SendMessage("+123", c.text, &reference, &errorCode, {}, false, false,
-                                     false, c.coding);
+        result = device_.SendMessage("+123", c.text, &reference, &errorCode,
+                                     SubmitForm{.coding = c.coding});
     });
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(reference, c.result == 1 ? 7 : -1);
