@@ -100,6 +100,32 @@ TEST(NbsHeader, TextsThatCannotBeSplit) {
     EXPECT_EQ(splitter.Split(list, std::string(24, 't')), 24);  // one character per segment
 }
 
+// One character is one code of the default alphabet however many bytes its UTF-8 form takes:
+// the sizes count characters, and no cut falls inside one.
+TEST(NbsHeader, CountsAndCutsCharactersNotBytes) {
+    const std::string e = "\xC3\xA9";  // é, two bytes
+    auto repeated = [](const std::string& piece, size_t times) {
+        std::string text;
+        for (size_t i = 0; i < times; ++i) {
+            text += piece;
+        }
+        return text;
+    };
+    CNbsHeader splitter;
+    std::vector<std::string> list;
+    ASSERT_EQ(splitter.Split(list, repeated(e, 160)), 1);
+    EXPECT_EQ(list[0], repeated(e, 160));
+
+    ASSERT_EQ(splitter.Split(list, "a" + repeated(e, 160)), 2);
+    EXPECT_EQ(list[0], Header("010201") + "a" + repeated(e, 137));
+    EXPECT_EQ(list[1], Header("010202") + repeated(e, 23));
+
+    splitter.SetPrefix(repeated(e, 4));
+    ASSERT_EQ(splitter.Split(list, repeated(e, 157)), 2);
+    EXPECT_EQ(list[0], repeated(e, 4) + Header("020201") + repeated(e, 134));
+    EXPECT_EQ(list[1], repeated(e, 4) + Header("020202") + repeated(e, 23));
+}
+
 TEST(NbsHeader, ReferencesCountUpAndWrapAfterFF) {
     CNbsHeader splitter;
     std::vector<std::string> list;
