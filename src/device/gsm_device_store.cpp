@@ -161,6 +161,8 @@ StoredMessage CGsmDevice::DecodedRecord(const CPduCodec& codec) const {
     message.eightBit = codec.eightBit;
     message.serviceCentre = codec.serviceCentre;
     message.unknownLanguage = codec.unknownLanguage;
+    message.userDataHeader = codec.userDataHeader;
+    message.header = codec.header;
     return message;
 }
 
