@@ -1,12 +1,13 @@
 #include "spool/part_joining.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace revovu {
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
+constexpr double kMillisecondsPerDay = 86400000.0;
 
 // The concatenation element of a listed message when it makes the message a part: a sequence
 // outside 1 to total (or a total below 2) marks no part, so the message stands alone.
@@ -36,7 +37,10 @@ struct Group {
         return std::none_of(copies.begin(), copies.end(),
                             [](const auto& sequence) { return sequence.empty(); });
     }
-    double AgeSeconds(OleDate now) const { return (now.value() - oldest.value()) * kSecondsPerDay; }
+    // Rounded: dates are fractions of a day, and a whole second's difference is a hair off.
+    int64_t AgeMs(OleDate now) const {
+        return std::llround((now.value() - oldest.value()) * kMillisecondsPerDay);
+    }
 };
 
 std::vector<Group> GroupParts(const std::vector<ListedMessage>& listed,
@@ -146,7 +150,7 @@ std::vector<HandOver> PlanHandOvers(const std::vector<ListedMessage>& listed, Ol
     for (Group& group : groups) {
         if (group.Complete()) {
             handOvers.push_back(Joined(group));
-        } else if (group.AgeSeconds(now) >= static_cast<double>(rules.timeout)) {
+        } else if (group.AgeMs(now) >= int64_t{rules.timeout} * 1000) {
             AppendAlone(group, handOvers);
         } else {
             waiting.push_back(std::move(group));

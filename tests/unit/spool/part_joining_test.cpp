@@ -120,6 +120,21 @@ TEST(PlanHandOvers, GroupsJoinWaitOrGoAlone) {
     }
 }
 
+// The clock gives whole seconds as fractions of a day: a part seen one second ago is one second
+// old at any time of day, not a hair less.
+TEST(PlanHandOvers, APartExactlyAsOldAsTheTimeoutGoesAlone) {
+    for (int second = 0; second < 86400; second += 7) {
+        const OleDate seen =
+            OleDate::FromFields(2024, 5, 2, second / 3600, second / 60 % 60, second % 60);
+        const OleDate now = OleDate::FromValue(OleDate::FromFields(2024, 5, 2, 0, 0, 0).value() +
+                                               (second + 1) / 86400.0);
+        std::vector<ListedMessage> listed = Listing({{1, "AA", Part{7, 2, 1}}});
+        listed[0].arrived = seen;
+        ASSERT_EQ(PlanHandOvers(listed, now, JoinRules{true, 1}, false).size(), 1u)
+            << "seen at second " << second;
+    }
+}
+
 TEST(PlanHandOvers, WithoutJoiningEveryMessageGoesAloneAsListed) {
     const std::vector<Listed> listed = {
         {1, "CC", Part{7, 3, 3}}, {2, "AA", Part{7, 3, 1}}, {3, "plain"}, {4, "AA", Part{7, 3, 1}}};
