@@ -2,6 +2,8 @@
 // there: out of order, interleaved with another message, with a duplicate, across a restart of
 // the component; alone when the rest does not come in time or the store is full; and each part
 // alone with "Inbox Join Parts" 0.
+#include <array>
+
 #include "c_host_fixture.h"
 #include "pdu/pdu_codec.h"
 
@@ -11,14 +13,15 @@ namespace {
 const char* const kSender = "0C91947110112232";       // +491701112223
 const char* const kOtherSender = "0B919403214365F7";  // +49301234567
 
-// An SMS-DELIVER with an empty service-centre field, 7-bit text behind a concatenation header.
-std::string PartPdu(uint8_t reference, uint8_t total, uint8_t sequence, const std::string& text,
-                    const char* sender = kSender) {
+// An SMS-DELIVER with an empty service-centre field: 7-bit text, or 8-bit data given as
+// hexadecimal digits, behind a concatenation header.
+std::string PartPdu(uint16_t reference, uint8_t total, uint8_t sequence, const std::string& text,
+                    const char* sender = kSender, bool eightBit = false) {
     pdu::HeaderElements elements;
-    elements.concatenation = pdu::Concatenation{reference, total, sequence, false};
+    elements.concatenation = pdu::Concatenation{reference, total, sequence, reference > 0xFF};
     const std::string header = pdu::WriteHeaderElements(elements);
-    return std::string("0044") + sender + "0000" + "42105021030080" +
-           CPduCodec::EncodeUserData(text, false, pdu::TextCoding::kDefault7Bit, header);
+    return std::string("0044") + sender + "00" + (eightBit ? "04" : "00") + "42105021030080" +
+           CPduCodec::EncodeUserData(text, eightBit, pdu::TextCoding::kDefault7Bit, header);
 }
 
 json Stored(const std::string& pdu, int index) {
@@ -59,14 +62,39 @@ using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
 TEST_F(JoinPartsOnSim, PartsOutOfOrderReachTheHostOnceAsOneMessage) {
-    SimProcess& sim =
-        DeviceWith({Stored(PartPdu(5, 3, 3, "there."), 1), Stored(PartPdu(5, 3, 1, "Hello "), 2),
-                    Stored(PartPdu(5, 3, 2, "out "), 3)});
-    HostRun run = PollOnce();
-    ASSERT_EQ(run.exitCode(), 0) << run.output();
-    EXPECT_THAT(Received(run), ElementsAre("Hello out there.| SMSC:; Parts:3;"));
-    EXPECT_EQ(run.Step("poll")["deleted"], 3);
-    EXPECT_THAT(Deleted(sim), UnorderedElementsAre("1", "2", "3"));
+    struct Case {
+        const char* name;
+        uint16_t reference;
+        bool eightBit;
+        std::array<const char*, 3> parts;
+        std::string received;
+    };
+    const Case cases[] = {
+        {"8-bit reference",
+         5,
+         false,
+         {"Hello ", "out ", "there."},
+         "Hello out there.| SMSC:; Parts:3;"},
+        {"16-bit reference",
+         0x1234,
+         false,
+         {"Hello ", "out ", "there."},
+         "Hello out there.| SMSC:; Parts:3;"},
+        {"8-bit data", 5, true, {"CAFE", "BABE", "F00D"}, "CAFEBABEF00D|8bit; SMSC:; Parts:3;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto part = [&](uint8_t sequence) {
+            return PartPdu(c.reference, 3, sequence, c.parts[sequence - 1], kSender, c.eightBit);
+        };
+        SimProcess& sim = DeviceWith({Stored(part(3), 1), Stored(part(1), 2), Stored(part(2), 3)});
+        HostRun run = PollOnce();
+        ASSERT_EQ(run.exitCode(), 0) << run.output();
+        EXPECT_THAT(Received(run), ElementsAre(c.received));
+        EXPECT_EQ(run.Step("poll")["deleted"], 3);
+        EXPECT_THAT(Deleted(sim), UnorderedElementsAre("1", "2", "3"));
+        ForgetDevices();
+    }
 }
 
 TEST_F(JoinPartsOnSim, InterleavedMessagesAndADuplicateStayApartAndComeOnce) {
