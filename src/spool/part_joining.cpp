@@ -27,6 +27,10 @@ bool SameGroup(const StoredMessage& a, const StoredMessage& b) {
            x.sixteenBit == y.sixteenBit;
 }
 
+HandOver Alone(const StoredMessage& message) {
+    return {message, "", {message.index}};
+}
+
 // One message's parts as listed: the copies of each sequence in store order.
 struct Group {
     const StoredMessage* first = nullptr;                   // the part listed first
@@ -49,7 +53,7 @@ std::vector<Group> GroupParts(const std::vector<ListedMessage>& listed,
     for (const ListedMessage& entry : listed) {
         const pdu::Concatenation* part = PartOf(entry.message);
         if (part == nullptr) {
-            wholes.push_back({entry.message, "", {entry.message.index}});
+            wholes.push_back(Alone(entry.message));
             continue;
         }
         auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
@@ -132,7 +136,7 @@ const Group* OldestGroup(const std::vector<Group>& groups) {
 std::vector<HandOver> EachAlone(const std::vector<ListedMessage>& listed) {
     std::vector<HandOver> handOvers;
     for (const ListedMessage& entry : listed) {
-        handOvers.push_back({entry.message, "", {entry.message.index}});
+        handOvers.push_back(Alone(entry.message));
     }
     return handOvers;
 }
