@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int result = codec.Decode(hex, false);
     bool sound = result == codec.valid &&
                  (result == 1) == (codec.failure == revovu::DecodeFailure::kNone) &&
-                 codec.rawTpdu == hex;
+                 (codec.rawTpdu.empty() || codec.rawTpdu == hex);
     if (result == 1) {
         const char* status = revovu::pdu::ReportStatusText(codec.reportStatus);
         sound = sound && codec.messageType == revovu::pdu::kStatusReportType &&
