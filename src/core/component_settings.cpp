@@ -23,6 +23,15 @@ bool ReadFlag(const reg::Key& key, std::string_view name, int32_t& flag) {
     return true;
 }
 
+// Missing values give the defaults; so does a timeout of 0, which would join nothing.
+JoinRules ReadJoinRules(const reg::Key& key) {
+    uint32_t join = 1;
+    key.ReadNumber("Inbox Join Parts", join);
+    uint32_t timeout = kDefaultJoinTimeout;
+    key.ReadNumber("Join Timeout", timeout);
+    return {join != 0, timeout == 0 ? kDefaultJoinTimeout : timeout};
+}
+
 }  // namespace
 
 void CComponent::LoadSettings(const reg::Key& key) {
@@ -51,6 +60,7 @@ void CComponent::LoadSettings(const reg::Key& key) {
     if (ReadFlag(key, "Inbox Replace CR LF", replaceCrLf)) {
         inbox().SetReplaceCrLf(replaceCrLf != 0);
     }
+    inbox().SetJoinRules(ReadJoinRules(key));
 }
 
 int32_t CComponent::SaveSettings(bool includePorts) {

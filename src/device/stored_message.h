@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "pdu/user_data_header.h"
 #include "platform/ole_date.h"
 
 namespace revovu {
@@ -31,6 +32,9 @@ struct StoredMessage {
     std::string serviceCentre;  // from a PDU that carries one
     // A national language table the PDU named but that is not known here (0: none).
     int32_t unknownLanguage = 0;
+    // The element octets of the PDU's user data header (empty for none) and what they say.
+    std::string userDataHeader;
+    pdu::HeaderElements header;
 
     // 0 valid, 1 invalid, as the status of an OLE date.
     int32_t timeStampStatus() const { return timeStamp.valid() ? 0 : 1; }

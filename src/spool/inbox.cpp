@@ -1,6 +1,7 @@
 #include "spool/inbox.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "device/port.h"
@@ -51,7 +52,8 @@ CInbox::CInbox(CSpoolerBase& owner, CPortList& ports, SpoolClock& clock)
               return std::chrono::seconds(seconds != 0 ? seconds : kDefaultInboxInterval);
           }),
       owner_(owner),
-      ports_(ports) {}
+      ports_(ports),
+      clock_(clock) {}
 
 CInbox::~CInbox() {
     thread_.End();
@@ -73,8 +75,14 @@ void CInbox::SetInterval(uint32_t seconds) {
     thread_.Wake();
 }
 
-bool CInbox::Report(const StoredMessage& message) {
+void CInbox::SetJoinRules(const JoinRules& rules) {
+    joinParts_ = rules.join;
+    joinTimeout_ = rules.timeout;
+}
+
+bool CInbox::Report(const StoredMessage& message, std::string_view partNote) {
     ReceivedMessage received = MakeReceivedMessage(message, replaceCrLf_.load());
+    received.info += partNote;
     return owner_.OnMessageReceived(&received) == 0;
 }
 
@@ -97,19 +105,29 @@ int32_t CInbox::Poll() {
 int32_t CInbox::PollPorts() {
     int32_t deleted = 0;
     for (const CPortList::PortHandle& port : ports_.Snapshot()) {
-        std::vector<StoredMessage> stored;
-        ports_.RunIfListed(port, [&](CPort& listed) { stored = ReadStore(listed); });
-        for (const StoredMessage& message : stored) {
-            if (!Report(message)) {
+        std::vector<HandOver> handOvers;
+        ports_.RunIfListed(port, [&](CPort& listed) { handOvers = PlanPort(listed); });
+        for (const HandOver& handOver : handOvers) {
+            if (!Report(handOver.message, handOver.partNote)) {
                 continue;
             }
-            bool removed = false;
-            ports_.RunIfListed(
-                port, [&](CPort& listed) { removed = listed.DeleteMessage(message.index) == 1; });
-            deleted += removed ? 1 : 0;
+            ports_.RunIfListed(port, [&](CPort& listed) {
+                for (int32_t index : handOver.indexes) {
+                    deleted += listed.DeleteMessage(index) == 1 ? 1 : 0;
+                }
+            });
         }
     }
     return deleted;
+}
+
+// A store with every place taken cannot receive the parts still missing.
+std::vector<HandOver> CInbox::PlanPort(CPort& port) {
+    const std::vector<StoredMessage> stored = ReadStore(port);
+    const bool full =
+        !stored.empty() && std::cmp_greater_equal(stored.size(), port.ListedStoreSize());
+    const OleDate now = clock_.Now();
+    return PlanHandOvers(arrivals_.Note(port.GetPortName(), stored, now), now, Joining(), full);
 }
 
 }  // namespace revovu

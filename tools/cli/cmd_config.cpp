@@ -35,6 +35,7 @@ struct Setting {
 };
 
 constexpr uint32_t kDefaultInterval = 20;
+constexpr uint32_t kDefaultJoinTimeout = 86400;
 constexpr uint32_t kMostIntervalUnits = 1000000;  // the General page's range, in its unit
 constexpr size_t kMostPathCharacters = 1023;      // read through a 1024-byte buffer
 
@@ -45,6 +46,10 @@ constexpr Setting kSettings[] = {
      "seconds between two polls of the devices (90, 90s or 2m)"},
     {"Inbox Replace CR LF", "replace-crlf", Kind::Flag, 0,
      "line breaks of received texts become CR LF"},
+    {"Inbox Join Parts", "inbox-join-parts", Kind::Flag, 1,
+     "the parts of a long received message reach the host as one message"},
+    {"Join Timeout", "join-timeout", Kind::Interval, kDefaultJoinTimeout,
+     "seconds a received part waits in the store for the rest of its message"},
     {"Log-File", "log-file", Kind::Path, 0, "COM log of every port without its own (empty: none)"},
     {"Outbox Index", "outbox-index", Kind::Counter, 0,
      "the last message identifier handed out (read only)"},
@@ -111,7 +116,7 @@ json Current(const Values& values, const Setting& setting) {
     }
     uint32_t number = setting.byDefault;
     if (values.number(setting.name, number) && setting.kind == Kind::Interval && number == 0) {
-        number = kDefaultInterval;
+        number = setting.byDefault;
     }
     if (setting.kind == Kind::Flag) {
         return number != 0;
@@ -244,7 +249,8 @@ void Setup(CLI::App& app) {
     config->require_subcommand(1);
     config->footer(
         "Settings: \"Inbox Active\" (inbox-active), \"Outbox Active\" (outbox-active), \"Inbox "
-        "Interval\" (inbox-interval), \"Inbox Replace CR LF\" (replace-crlf), \"Log-File\" "
+        "Interval\" (inbox-interval), \"Inbox Replace CR LF\" (replace-crlf), \"Inbox Join "
+        "Parts\" (inbox-join-parts), \"Join Timeout\" (join-timeout), \"Log-File\" "
         "(log-file); \"Outbox Index\" can only be read.");
 
     static std::string getName;

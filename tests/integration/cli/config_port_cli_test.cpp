@@ -17,9 +17,13 @@ TEST_F(ConfigCommand, GetShowsWhatAStartWouldUse) {
     EXPECT_EQ(values["inbox_active"], false);
     EXPECT_EQ(values["outbox_active"], false);
     EXPECT_EQ(values["inbox_replace_cr_lf"], false);
+    EXPECT_EQ(values["inbox_join_parts"], true);
+    EXPECT_EQ(values["join_timeout"], 86400);
     EXPECT_TRUE(values.at("log_file").is_null());
     reg::Key::Create(reg::Root::LocalMachine, kComponentKey)->WriteNumber("Inbox Interval", 0);
     EXPECT_EQ(Run({"config", "get", "inbox-interval"}).out, "20\n") << "0 means the default";
+    reg::Key::Create(reg::Root::LocalMachine, kComponentKey)->WriteNumber("Join Timeout", 0);
+    EXPECT_EQ(Run({"config", "get", "join-timeout"}).out, "86400\n") << "its own default";
 }
 
 TEST_F(ConfigCommand, SetWritesTheRegistryValue) {
@@ -36,6 +40,8 @@ TEST_F(ConfigCommand, SetWritesTheRegistryValue) {
         {{"OUTBOX ACTIVE", "yes"}, "Outbox Active", 1u, std::nullopt},
         {{"outbox-active", "0"}, "Outbox Active", 0u, std::nullopt},
         {{"replace-crlf", "true"}, "Inbox Replace CR LF", 1u, std::nullopt},
+        {{"inbox-join-parts", "off"}, "Inbox Join Parts", 0u, std::nullopt},
+        {{"join-timeout", "90m"}, "Join Timeout", 5400u, std::nullopt},
         {{"log-file", "/var/log/revovu-com.log"},
          "Log-File",
          std::nullopt,
