@@ -51,6 +51,10 @@ void CComponent::LoadSettings(const reg::Key& key) {
     if (ReadFlag(key, "Inbox Replace CR LF", replaceCrLf)) {
         inbox().SetReplaceCrLf(replaceCrLf != 0);
     }
+    // Read before the ports are added: the list switches only while it is empty.
+    uint32_t parallelPorts = 0;
+    key.ReadNumber("Parallel Ports", parallelPorts);
+    ports().SetParallel(parallelPorts != 0);
 }
 
 int32_t CComponent::SaveSettings(bool includePorts) {

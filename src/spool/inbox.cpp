@@ -96,7 +96,7 @@ int32_t CInbox::Poll() {
 // poll from listing, reporting or deleting meanwhile.
 int32_t CInbox::PollPorts() {
     int32_t deleted = 0;
-    for (const CPortList::PortHandle& port : ports_.Snapshot()) {
+    for (const CPortList::PortHandle& port : ports_.PollOrder()) {
         std::vector<StoredMessage> stored;
         ports_.RunIfListed(port, [&](CPort& listed) { stored = ReadStore(listed); });
         for (const StoredMessage& message : stored) {

@@ -46,6 +46,8 @@ constexpr Setting kSettings[] = {
     {"Inbox Replace CR LF", "replace-crlf", Kind::Flag, 0,
      "line breaks of received texts become CR LF"},
     {"Log-File", "log-file", Kind::Path, 0, "COM log of every port without its own (empty: none)"},
+    {"Parallel Ports", "parallel-ports", Kind::Flag, 0,
+     "every port sends on a thread of its own, all at once"},
     {"Outbox Index", "outbox-index", Kind::Counter, 0,
      "the last message identifier handed out (read only)"},
 };
@@ -245,7 +247,7 @@ void Setup(CLI::App& app) {
     config->footer(
         "Settings: \"Inbox Active\" (inbox-active), \"Outbox Active\" (outbox-active), \"Inbox "
         "Interval\" (inbox-interval), \"Inbox Replace CR LF\" (replace-crlf), \"Log-File\" "
-        "(log-file); \"Outbox Index\" can only be read.");
+        "(log-file), \"Parallel Ports\" (parallel-ports); \"Outbox Index\" can only be read.");
 
     static std::string getName;
     static bool getJson = false;

@@ -17,6 +17,7 @@ TEST_F(ConfigCommand, GetShowsWhatAStartWouldUse) {
     EXPECT_EQ(values["inbox_active"], false);
     EXPECT_EQ(values["outbox_active"], false);
     EXPECT_EQ(values["inbox_replace_cr_lf"], false);
+    EXPECT_EQ(values["parallel_ports"], false);
     EXPECT_TRUE(values.at("log_file").is_null());
     reg::Key::Create(reg::Root::LocalMachine, kComponentKey)->WriteNumber("Inbox Interval", 0);
     EXPECT_EQ(Run({"config", "get", "inbox-interval"}).out, "20\n") << "0 means the default";
@@ -36,6 +37,7 @@ TEST_F(ConfigCommand, SetWritesTheRegistryValue) {
         {{"OUTBOX ACTIVE", "yes"}, "Outbox Active", 1u, std::nullopt},
         {{"outbox-active", "0"}, "Outbox Active", 0u, std::nullopt},
         {{"replace-crlf", "true"}, "Inbox Replace CR LF", 1u, std::nullopt},
+        {{"parallel-ports", "on"}, "Parallel Ports", 1u, std::nullopt},
         {{"log-file", "/var/log/revovu-com.log"},
          "Log-File",
          std::nullopt,
