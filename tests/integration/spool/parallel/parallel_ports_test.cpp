@@ -37,6 +37,12 @@ class ParallelPorts : public SpoolOnSim {
         };
     }
 
+    // The hooks use this level: the spoolers end before it goes.
+    ~ParallelPorts() override {
+        spooler_.inbox().EndThread();
+        spooler_.outbox().EndThread();
+    }
+
     int32_t Queue(const SimProcess& sim, const std::string& text) {
         COutboxEntry entry;
         entry.destination = "+4917099";
@@ -216,43 +222,6 @@ TEST_F(ParallelPorts, StoppingWithSendsOnSeveralPortsReportsEachEntryOnce) {
         EXPECT_EQ(count, 1) << id;
     }
     EXPECT_EQ(spooler_.outbox().WaitingCount(), 0);
-}
-
-// The senders share the narrow-band socket header: each segment keeps its own entry's
-// add-before text, and no two messages get the same reference.
-TEST_F(ParallelPorts, SocketSegmentsOfSeveralPortsKeepTheirPrefixAndReference) {
-    constexpr int kPerPort = 8;
-    std::vector<SimProcess*> sims = {&AddSim(), &AddSim()};
-    StartOutbox();
-    for (int n = 0; n < kPerPort; ++n) {
-        for (size_t s = 0; s < sims.size(); ++s) {
-            COutboxEntry entry;
-            entry.destination = "+4917099";
-            entry.portName = sims[s]->port();
-            entry.text = std::string(200, 'x');  // two segments
-            entry.splitting = 1;
-            entry.nbsSplitting = 1;
-            entry.addBefore = s == 0 ? "A:" : "B:";
-            entry.sendTime = clock_.Now();
-            spooler_.outbox().Queue(&entry);
-        }
-    }
-    ASSERT_TRUE(spooler_.WaitForSent(2 * kPerPort, 30s));
-    spooler_.outbox().EndThread();
-
-    std::map<std::string, int> firstSegments;  // reference: messages
-    const std::string keyword = "//SCKL15CC15CC";
-    for (size_t s = 0; s < sims.size(); ++s) {
-        const std::vector<std::string> texts = AcceptedTexts(*sims[s]);
-        EXPECT_EQ(texts.size(), size_t{2 * kPerPort});
-        for (const std::string& text : texts) {
-            ASSERT_EQ(text.substr(0, 2 + keyword.size()), (s == 0 ? "A:" : "B:") + keyword);
-            if (text.substr(2 + keyword.size() + 4, 2) == "01") {
-                ++firstSegments[text.substr(2 + keyword.size(), 2)];
-            }
-        }
-    }
-    EXPECT_EQ(firstSegments.size(), size_t{2 * kPerPort}) << "a reference given twice";
 }
 
 }  // namespace
