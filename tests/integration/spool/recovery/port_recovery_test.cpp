@@ -153,6 +153,24 @@ TEST_P(PortRecovery, AfterARestartWithoutAPinTheNextEntriesGoOutInTextMode) {
     RestartAndSendAgain(sim);
 }
 
+// Entries queued together with the one sent into a restart wait for the port to come back,
+// also those already handed to the port's sender, and none of them fails.
+TEST_P(PortRecovery, EntriesBehindTheOneSentIntoARestartWaitForThePort) {
+    sims_.push_back(std::make_unique<SimProcess>());
+    SimProcess& sim = *sims_.back();
+    ASSERT_EQ(ports().AddPort(sim.port(), true, false, false), 1);
+    ASSERT_EQ(ports().Reinitialize(sim.port(), true), 1);
+    Queue(sim, 1);
+    ASSERT_TRUE(spooler_.WaitForSent(1));
+
+    ASSERT_EQ(sim.Control({{"restart", true}}).value("ok", false), true);
+    Queue(sim, 4);
+    ASSERT_TRUE(spooler_.WaitForSent(5, 20s));
+    EXPECT_EQ(spooler_.Sent()[1].status, kEntryFailed) << "sent into the restart";
+    EXPECT_EQ(SentCount(), 4u);
+    EXPECT_EQ(AcceptedTextSubmits(sim), 4u);
+}
+
 // A device that keeps its SIM unlocked through a restart but prints "RDY": nothing it answers
 // afterwards would show the restart, yet it has forgotten text mode and the port's init line.
 // Both are set again before the next entries go out, and none of them fails.
