@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "spool/outbox_entry.h"
 #include "spool/spooler_base.h"
@@ -41,10 +42,14 @@ class CountingSpooler : public CSpoolerBase {
     }
 
     // Brings the port up and starts the outbox; false when the port did not come up.
-    bool StartOnPort(const std::string& port) {
-        if (ports().AddPort(port, true, false, false) != 1 ||
-            ports().Reinitialize(port, true) != 1) {
-            return false;
+    bool StartOnPort(const std::string& port) { return StartOnPorts({port}); }
+    // The same for several ports.
+    bool StartOnPorts(const std::vector<std::string>& ports) {
+        for (const std::string& port : ports) {
+            if (this->ports().AddPort(port, true, false, false) != 1 ||
+                this->ports().Reinitialize(port, true) != 1) {
+                return false;
+            }
         }
         outbox().CreateThread();
         outbox().Start();

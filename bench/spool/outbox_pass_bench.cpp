@@ -34,5 +34,34 @@ BENCHMARK(BM_PassOverWaitingEntries)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// Queueing with the spooler running while every entry is due tomorrow: an entry due no
+// earlier than the one the spooler waits for needs no pass, so the rate stays the same
+// however many wait.
+void BM_QueueWhileEntriesWaitForTomorrow(benchmark::State& state) {
+    test::TempRegistry registry;
+    CSpoolerBase spooler;
+    spooler.outbox().CreateThread();
+    spooler.outbox().Start();
+    COutboxEntry entry;
+    entry.messageId = 1;  // given: the counter and the registry stay out of it
+    entry.text = "tomorrow";
+    entry.sendTime = OleDate::FromValue(OleDate::Now().value() + 1.0);
+    for (auto _ : state) {
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            spooler.outbox().Queue(&entry);
+        }
+        state.PauseTiming();
+        spooler.outbox().DeleteWaiting(-1, "");
+        state.ResumeTiming();
+    }
+    spooler.outbox().EndThread();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_QueueWhileEntriesWaitForTomorrow)
+    ->RangeMultiplier(4)
+    ->Range(2500, 40000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace revovu

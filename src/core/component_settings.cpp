@@ -61,6 +61,10 @@ void CComponent::LoadSettings(const reg::Key& key) {
         inbox().SetReplaceCrLf(replaceCrLf != 0);
     }
     inbox().SetJoinRules(ReadJoinRules(key));
+    // Read before the ports are added: the list switches only while it is empty.
+    uint32_t parallelPorts = 0;
+    key.ReadNumber("Parallel Ports", parallelPorts);
+    ports().SetParallel(parallelPorts != 0);
 }
 
 int32_t CComponent::SaveSettings(bool includePorts) {

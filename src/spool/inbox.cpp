@@ -104,7 +104,7 @@ int32_t CInbox::Poll() {
 // poll from listing, reporting or deleting meanwhile.
 int32_t CInbox::PollPorts() {
     int32_t deleted = 0;
-    for (const CPortList::PortHandle& port : ports_.Snapshot()) {
+    for (const CPortList::PortHandle& port : ports_.PollOrder()) {
         std::vector<HandOver> handOvers;
         ports_.RunIfListed(port, [&](CPort& listed) { handOvers = PlanPort(listed); });
         for (const HandOver& handOver : handOvers) {

@@ -42,7 +42,20 @@ COutbox::COutbox(CSpoolerBase& owner, CPortList& ports, CNbsHeader& nbs, SpoolCl
       clock_(clock) {}
 
 COutbox::~COutbox() {
+    EndThread();
+}
+
+void COutbox::EndThread() {
     thread_.End();
+    std::map<std::string, Lane> lanes;
+    {
+        std::lock_guard lock(queueMutex_);
+        TakeBackAll();
+        lanes.swap(lanes_);
+    }
+    for (auto& [port, lane] : lanes) {
+        lane.sender->End();
+    }
 }
 
 int32_t COutbox::NextIdentifier() const {
@@ -104,12 +117,18 @@ int32_t COutbox::Queue(const COutboxEntry* given) {
     // call back into the outbox, and the queued report must come before the outcome.
     owner_.OnMessageQueued(&entry);
     const int32_t identifier = entry.messageId;
+    bool seenByPlannedPass = false;
     {
         std::lock_guard lock(queueMutex_);
-        queue_.push_back(std::move(entry));
+        // Due no earlier than the entry the spooler waits for, it is seen by the pass that
+        // wait ends in: no pass over every waiting entry for each one queued.
+        seenByPlannedPass = earliestLater_ && entry.sendTime.value() >= *earliestLater_;
+        queue_.push_back({std::move(entry)});
         ++changes_;
     }
-    thread_.RunNow();
+    if (!seenByPlannedPass) {
+        thread_.RunNow();
+    }
     return identifier;
 }
 
@@ -118,11 +137,15 @@ int32_t COutbox::DeleteWaiting(int32_t messageId, const std::string& workstation
     {
         std::lock_guard lock(queueMutex_);
         for (auto it = queue_.begin(); it != queue_.end();) {
-            const bool matches = (messageId == -1 || it->messageId == messageId) &&
-                                 (workstation.empty() || it->workstation == workstation);
+            const bool matches = (messageId == -1 || it->entry.messageId == messageId) &&
+                                 (workstation.empty() || it->entry.workstation == workstation);
             if (!matches) {
                 ++it;
                 continue;
+            }
+            if (it->lane != nullptr) {
+                std::erase(it->lane->handed, it);
+                it->lane = nullptr;
             }
             auto next = std::next(it);
             removed.splice(removed.end(), queue_, it);
@@ -134,8 +157,8 @@ int32_t COutbox::DeleteWaiting(int32_t messageId, const std::string& workstation
         }
     }
     // Reported with the outbox lock free, for the same reason as queueing.
-    for (COutboxEntry& entry : removed) {
-        owner_.OnMessageDeleted(&entry);
+    for (Waiting& waiting : removed) {
+        owner_.OnMessageDeleted(&waiting.entry);
     }
     return static_cast<int32_t>(removed.size());
 }
@@ -159,11 +182,17 @@ void COutbox::Start() {
 void COutbox::Stop() {
     ++stops_;
     Halt();
+    {
+        std::lock_guard lock(queueMutex_);
+        TakeBackAll();
+    }
     wakeUpSeconds_ = kNoWakeUp;
     thread_.RunNow();
 }
 
 void COutbox::LowerWakeUp(const COutboxEntry& entry, const OleDate& now) {
+    earliestLater_ =
+        std::min(earliestLater_.value_or(entry.sendTime.value()), entry.sendTime.value());
     const double seconds =
         (entry.sendTime.value() - now.value()) * kSecondsPerDay + kSecondsRounding;
     const uint32_t until =
@@ -173,20 +202,33 @@ void COutbox::LowerWakeUp(const COutboxEntry& entry, const OleDate& now) {
     }
 }
 
+void COutbox::Pass() {
+    if (ports_.Parallel()) {
+        HandOutDue();
+    } else {
+        SendInTurn();
+    }
+}
+
 // Due entries leave the queue one at a time and are sent with the outbox lock free. When the
 // queue changed meanwhile the walk starts again at its head, else it goes on after the entry.
-void COutbox::Pass() {
+void COutbox::SendInTurn() {
     wakeUpSeconds_ = kNoWakeUp;
     std::unique_lock lock(queueMutex_);
+    earliestLater_.reset();
     OleDate now = clock_.Now();
     auto it = queue_.begin();
     while (it != queue_.end()) {
-        if (it->sendTime.value() > now.value()) {
-            LowerWakeUp(*it, now);
+        if (it->lane != nullptr) {
+            ++it;  // a port's sender has it, from before the ports were switched
+            continue;
+        }
+        if (it->entry.sendTime.value() > now.value()) {
+            LowerWakeUp(it->entry, now);
             ++it;
             continue;
         }
-        if (ports_.SendingPortRecovering(it->portName)) {
+        if (ports_.SendingPortRecovering(it->entry.portName)) {
             ++it;  // waits for its port to come back, which runs a pass
             continue;
         }
@@ -194,7 +236,7 @@ void COutbox::Pass() {
         EntryQueue taken;
         taken.splice(taken.end(), queue_, it);
         const uint64_t seen = ++changes_;
-        COutboxEntry& entry = taken.front();
+        COutboxEntry& entry = taken.front().entry;
         entry.status = kEntrySending;
         lock.unlock();
         owner_.BeforeSend(entry);
@@ -209,6 +251,79 @@ void COutbox::Pass() {
         } else {
             it = next;
         }
+    }
+}
+
+// Due entries stay in the queue, handed to their port's sender, which takes them out one at a
+// time: until then they count as waiting and can be deleted, and a stop leaves them there.
+void COutbox::HandOutDue() {
+    wakeUpSeconds_ = kNoWakeUp;
+    std::lock_guard lock(queueMutex_);
+    earliestLater_.reset();
+    if (thread_.Stopped()) {
+        return;
+    }
+    const OleDate now = clock_.Now();
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+        if (it->lane != nullptr) {
+            continue;
+        }
+        if (it->entry.sendTime.value() > now.value()) {
+            LowerWakeUp(it->entry, now);
+            continue;
+        }
+        if (ports_.SendingPortRecovering(it->entry.portName)) {
+            continue;  // waits for its port to come back, which runs a pass
+        }
+        Lane& lane = LaneOf(ports_.SendingPortName(it->entry.portName));
+        lane.handed.push_back(it);
+        it->lane = &lane;
+        lane.sender->Wake();
+    }
+}
+
+COutbox::Lane& COutbox::LaneOf(const std::string& port) {
+    Lane& lane = lanes_[port];
+    if (!lane.sender) {
+        lane.sender = std::make_unique<CPortSender>([this, port] { return SendNext(port); });
+    }
+    return lane;
+}
+
+bool COutbox::SendNext(const std::string& port) {
+    std::unique_lock lock(queueMutex_);
+    const auto found = lanes_.find(port);
+    if (thread_.Stopped() || found == lanes_.end() || found->second.handed.empty()) {
+        return false;
+    }
+    Lane& lane = found->second;
+    const EntryQueue::iterator next = lane.handed.front();
+    if (ports_.SendingPortRecovering(next->entry.portName)) {
+        TakeBack(lane);  // its port's return runs a pass, which hands them out again
+        return false;
+    }
+    lane.handed.pop_front();
+    EntryQueue taken;
+    taken.splice(taken.end(), queue_, next);
+    ++changes_;
+    COutboxEntry& entry = taken.front().entry;
+    entry.status = kEntrySending;
+    lock.unlock();
+    owner_.BeforeSend(entry);
+    SendEntry(entry);
+    return true;
+}
+
+void COutbox::TakeBack(Lane& lane) {
+    for (const EntryQueue::iterator& waiting : lane.handed) {
+        waiting->lane = nullptr;
+    }
+    lane.handed.clear();
+}
+
+void COutbox::TakeBackAll() {
+    for (auto& [port, lane] : lanes_) {
+        TakeBack(lane);
     }
 }
 

@@ -61,12 +61,83 @@ std::string CPortList::LogFileName() const {
 }
 
 CPort* CPortList::FindLocked(std::string_view name) const {
-    for (const PortHandle& port : ports_) {
-        if (port->GetPortName() == name) {
-            return port.get();
+    for (const Listed& listed : ports_) {
+        if (listed.port->GetPortName() == name) {
+            return listed.port.get();
         }
     }
     return nullptr;
+}
+
+bool CPortList::SetParallel(bool parallel) {
+    Guard guard(*this);
+    std::lock_guard list(listMutex_);
+    if (parallel_ != parallel && !ports_.empty()) {
+        return false;
+    }
+    parallel_ = parallel;
+    return true;
+}
+
+bool CPortList::WithDevice(const Lookup& lookup, const std::function<void(CPort&)>& operation) {
+    for (;;) {
+        if (parallel_.load()) {
+            if (const std::optional<bool> ran = WithOwnLock(lookup, operation)) {
+                return *ran;
+            }
+            continue;
+        }
+        Guard guard(*this);
+        if (parallel_.load()) {
+            continue;  // switched while this thread waited
+        }
+        CPort* port = lookup();
+        if (port == nullptr) {
+            return false;
+        }
+        operation(*port);
+        return true;
+    }
+}
+
+// The port's lock is taken with the list's own lock free; the port must still be the one the
+// lookup finds once it is held, else the lookup is made again.
+std::optional<bool> CPortList::WithOwnLock(const Lookup& lookup,
+                                           const std::function<void(CPort&)>& operation) {
+    Listed found;
+    {
+        std::lock_guard list(listMutex_);
+        if (!parallel_.load()) {
+            return std::nullopt;
+        }
+        CPort* port = lookup();
+        if (port == nullptr) {
+            return false;
+        }
+        found = *std::find_if(ports_.begin(), ports_.end(),
+                              [&](const Listed& listed) { return listed.port.get() == port; });
+    }
+    DispatchingGuard device(*found.lock);
+    {
+        std::lock_guard list(listMutex_);
+        if (!parallel_.load() || lookup() != found.port.get()) {
+            return std::nullopt;
+        }
+    }
+    operation(*found.port);
+    return true;
+}
+
+// A plain wait for the port: a thread that holds the list lock runs no window messages,
+// whose handlers could change the list themselves.
+void CPortList::WithinChange(const Listed& listed, const std::function<void(CPort&)>& operation) {
+    if (!parallel_.load()) {
+        operation(*listed.port);  // the list lock is the device's
+        return;
+    }
+    listed.lock->Acquire();
+    operation(*listed.port);
+    listed.lock->Release();
 }
 
 std::unique_ptr<CPort> CPortList::MakePort(std::string_view name) {
@@ -240,9 +311,10 @@ int CPortList::AddPort(std::string_view name, bool probe, bool keepOnFailure, bo
     if (mark) {
         port->SetState(port->GetState() | kPortMarked);
     }
+    // Saved before it is listed: from then on others may use it.
+    port->SaveSettings();
     CPort& added = *port;
     Append(std::move(port));
-    added.SaveSettings();
     // A device plugged in, or answering, only after the start comes up by itself.
     if ((added.GetState() & kPortFailed) != 0) {
         added.AwaitRecovery();
@@ -263,18 +335,18 @@ int CPortList::AttachPort(std::unique_ptr<CPort> port) {
 
 void CPortList::Append(std::unique_ptr<CPort> port) {
     std::lock_guard list(listMutex_);
-    ports_.push_back(std::move(port));
+    ports_.push_back({std::move(port), std::make_shared<Semaphore>()});
 }
 
-std::vector<CPortList::PortHandle> CPortList::TakeOutIf(
+std::vector<CPortList::Listed> CPortList::TakeOutIf(
     const std::function<bool(const CPort&)>& matches) {
-    std::vector<PortHandle> taken;
+    std::vector<Listed> taken;
     std::lock_guard list(listMutex_);
-    std::erase_if(ports_, [&](const PortHandle& port) {
-        if (!matches(*port)) {
+    std::erase_if(ports_, [&](const Listed& listed) {
+        if (!matches(*listed.port)) {
             return false;
         }
-        taken.push_back(port);
+        taken.push_back(listed);
         return true;
     });
     return taken;
@@ -282,11 +354,11 @@ std::vector<CPortList::PortHandle> CPortList::TakeOutIf(
 
 bool CPortList::RemovePort(std::string_view name, int32_t stateFilter) {
     Guard guard(*this);
-    PortHandle removed;
+    Listed removed;
     {
         std::lock_guard list(listMutex_);
-        auto it = std::find_if(ports_.begin(), ports_.end(), [&](const PortHandle& port) {
-            return port->GetPortName() == name && StateMatches(*port, stateFilter);
+        auto it = std::find_if(ports_.begin(), ports_.end(), [&](const Listed& listed) {
+            return listed.port->GetPortName() == name && StateMatches(*listed.port, stateFilter);
         });
         if (it == ports_.end()) {
             return false;
@@ -294,15 +366,15 @@ bool CPortList::RemovePort(std::string_view name, int32_t stateFilter) {
         removed = std::move(*it);
         ports_.erase(it);
     }
-    removed->ClosePort();
+    WithinChange(removed, [](CPort& port) { port.ClosePort(); });
     return true;
 }
 
 void CPortList::RemoveAllPorts(int32_t stateFilter) {
     Guard guard(*this);
-    for (const PortHandle& port :
+    for (const Listed& listed :
          TakeOutIf([&](const CPort& port) { return StateMatches(port, stateFilter); })) {
-        port->ClosePort();
+        WithinChange(listed, [](CPort& port) { port.ClosePort(); });
     }
 }
 
@@ -343,9 +415,8 @@ void CPortList::AddOnReload(std::vector<std::string>& names, int32_t& inService)
         }
         PutIntoService(*port);
         port->SetState(kPortReady);
-        CPort& added = *port;
+        port->SaveSettings();
         Append(std::move(port));
-        added.SaveSettings();
         names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
         ++inService;
     }
@@ -358,17 +429,19 @@ int32_t CPortList::ReloadPorts(std::vector<std::string>* names) {
     Guard guard(*this);
     int32_t inService = 0;
     std::vector<const CPort*> leaving;
-    for (const PortHandle& port : ports_) {
-        if (KeepOnReload(*port, *names)) {
-            ++inService;
-        } else {
-            leaving.push_back(port.get());
-        }
+    for (const Listed& listed : ports_) {
+        WithinChange(listed, [&](CPort& port) {
+            if (KeepOnReload(port, *names)) {
+                ++inService;
+            } else {
+                leaving.push_back(&port);
+            }
+        });
     }
-    for (const PortHandle& port : TakeOutIf([&](const CPort& port) {
+    for (const Listed& listed : TakeOutIf([&](const CPort& port) {
              return std::find(leaving.begin(), leaving.end(), &port) != leaving.end();
          })) {
-        port->ClosePort();
+        WithinChange(listed, [](CPort& port) { port.ClosePort(); });
     }
     AddOnReload(*names, inService);
     return inService;
@@ -376,14 +449,14 @@ int32_t CPortList::ReloadPorts(std::vector<std::string>* names) {
 
 std::string CPortList::PortNameAt(size_t position) {
     std::lock_guard list(listMutex_);
-    return position < ports_.size() ? ports_[position]->GetPortName() : std::string();
+    return position < ports_.size() ? ports_[position].port->GetPortName() : std::string();
 }
 
 std::string CPortList::PortNames(int32_t& count) {
     std::lock_guard list(listMutex_);
     std::string names;
-    for (const PortHandle& port : ports_) {
-        names += port->GetPortName() + "|";
+    for (const Listed& listed : ports_) {
+        names += listed.port->GetPortName() + "|";
     }
     count = static_cast<int32_t>(ports_.size());
     return names;
@@ -395,43 +468,77 @@ int32_t CPortList::PortsWithStates(std::vector<PortState>* states) {
     }
     std::lock_guard list(listMutex_);
     states->clear();
-    for (const PortHandle& port : ports_) {
-        states->push_back({port->GetPortName(), port->GetState()});
+    for (const Listed& listed : ports_) {
+        states->push_back({listed.port->GetPortName(), listed.port->GetState()});
     }
     return static_cast<int32_t>(states->size());
 }
 
 bool CPortList::AnyPortAnswering() {
-    Guard guard(*this);
-    return std::any_of(ports_.begin(), ports_.end(),
-                       [](const PortHandle& port) { return port->IsConnected() && port->Probe(); });
+    const std::vector<PortHandle> ports = Snapshot();
+    return std::any_of(ports.begin(), ports.end(), [this](const PortHandle& listed) {
+        bool answers = false;
+        RunIfListed(listed, [&](CPort& port) { answers = port.IsConnected() && port.Probe(); });
+        return answers;
+    });
 }
 
 // For the spoolers.
 
 std::vector<CPortList::PortHandle> CPortList::Snapshot() {
     std::lock_guard list(listMutex_);
-    return ports_;
+    std::vector<PortHandle> ports;
+    for (const Listed& listed : ports_) {
+        ports.push_back(listed.port);
+    }
+    return ports;
+}
+
+std::vector<CPortList::PortHandle> CPortList::PollOrder() {
+    std::vector<Listed> listed;
+    {
+        std::lock_guard list(listMutex_);
+        listed = ports_;
+    }
+    std::vector<PortHandle> idle, busy;
+    for (const Listed& one : listed) {
+        const bool free = !parallel_.load() || one.lock->TryAcquire(std::chrono::milliseconds(0));
+        if (free && parallel_.load()) {
+            one.lock->Release();
+        }
+        (free ? idle : busy).push_back(one.port);
+    }
+    idle.insert(idle.end(), busy.begin(), busy.end());
+    return idle;
 }
 
 bool CPortList::RunIfListed(const PortHandle& port, const std::function<void(CPort&)>& operation) {
-    Guard guard(*this);
-    if (std::find(ports_.begin(), ports_.end(), port) == ports_.end()) {
-        return false;
-    }
-    operation(*port);
-    return true;
+    return WithDevice(
+        [&]() -> CPort* {
+            const bool listed = std::any_of(ports_.begin(), ports_.end(),
+                                            [&](const Listed& one) { return one.port == port; });
+            return listed ? port.get() : nullptr;
+        },
+        operation);
 }
 
 bool CPortList::RunOnSendingPort(std::string_view name,
                                  const std::function<void(CPort&)>& operation) {
-    Guard guard(*this);
-    CPort* port = SendingPortLocked(name);
-    if (port == nullptr || (port->GetState() & kPortUnusable) != 0) {
-        return false;
-    }
-    operation(*port);
-    return true;
+    bool usable = false;
+    WithDevice([&] { return SendingPortLocked(name); },
+               [&](CPort& port) {
+                   usable = (port.GetState() & kPortUnusable) == 0;
+                   if (usable) {
+                       operation(port);
+                   }
+               });
+    return usable;
+}
+
+std::string CPortList::SendingPortName(std::string_view name) const {
+    std::lock_guard list(listMutex_);
+    const CPort* port = SendingPortLocked(name);
+    return port != nullptr ? port->GetPortName() : std::string();
 }
 
 bool CPortList::SendingPortRecovering(std::string_view name) const {
@@ -445,7 +552,7 @@ CPort* CPortList::SendingPortLocked(std::string_view name) const {
         return nullptr;
     }
     CPort* port = FindLocked(name);
-    return port != nullptr ? port : ports_.back().get();
+    return port != nullptr ? port : ports_.back().port.get();
 }
 
 }  // namespace revovu

@@ -1,14 +1,18 @@
-// The component's ports, in the order they were added, and the one lock under which every
-// device operation runs: only one AT command transaction at a time on any device. Threads
-// that wait for the lock dispatch their window messages meanwhile. What needs no device (the
-// names, the states, a port's own number) is read under a short lock of the list's own, so it
-// never waits for a device operation.
+// The component's ports, in the order they were added, and the locks under which device
+// operations run: only one AT command transaction at a time on any device. By default one
+// lock serves the list and every device; with parallel ports each port has a lock of its own
+// and the list lock serves only adding, removing and reloading, so ports work at once.
+// Threads that wait for a lock dispatch their window messages meanwhile. What needs no device
+// (the names, the states, a port's own number) is read under a short lock of the list's own,
+// so it never waits for a device operation.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,10 +55,16 @@ class CPortList {
     // touching any device when no port has it.
     template <typename Result, typename Operation>
     Result RunOnPort(std::string_view name, Result notFound, Operation operation) {
-        Guard guard(*this);
-        CPort* port = FindLocked(name);
-        return port != nullptr ? operation(*port) : notFound;
+        Result result = notFound;
+        WithDevice([&] { return FindLocked(name); },
+                   [&](CPort& port) { result = operation(port); });
+        return result;
     }
+
+    // Each port gets a lock of its own, so ports work at once. Changes only while the list
+    // is empty (before the ports are added); false otherwise.
+    bool SetParallel(bool parallel);
+    bool Parallel() const { return parallel_.load(); }
 
     bool PortExists(std::string_view name);
     int PinState(std::string_view name);
@@ -115,6 +125,12 @@ class CPortList {
     // True while the outbox's port for that name is being brought up again: its entries wait.
     // Needs no device.
     bool SendingPortRecovering(std::string_view name) const;
+    // The name of the outbox's port for that name; empty for an empty list. Needs no device.
+    std::string SendingPortName(std::string_view name) const;
+    // The ports in the order an inbox poll visits them: in list order, but with parallel
+    // ports those busy with a device operation last, so a long send on one port holds back
+    // the poll of none of the others.
+    std::vector<PortHandle> PollOrder();
 
   private:
     // Holds the lock for one operation; waits dispatching the caller's window messages.
@@ -123,7 +139,24 @@ class CPortList {
         explicit Guard(CPortList& list) : DispatchingGuard(list.lock_) {}
     };
 
-    // Under either lock: the device lock keeps the list as it is, since every change to it
+    // A listed port and the lock its device operations take with parallel ports.
+    struct Listed {
+        PortHandle port;
+        std::shared_ptr<Semaphore> lock;
+    };
+    using Lookup = std::function<CPort*()>;
+
+    // Runs the operation on the port the lookup finds (under the list's own lock) while
+    // holding the lock its device operations take; false without running it when there is
+    // none.
+    bool WithDevice(const Lookup& lookup, const std::function<void(CPort&)>& operation);
+    // The same with parallel ports; nothing when they were switched meanwhile.
+    std::optional<bool> WithOwnLock(const Lookup& lookup,
+                                    const std::function<void(CPort&)>& operation);
+    // A device operation within a change to the list, which holds the list lock.
+    void WithinChange(const Listed& listed, const std::function<void(CPort&)>& operation);
+
+    // Under either lock: the list lock keeps the list as it is, since every change to it
     // holds both.
     CPort* FindLocked(std::string_view name) const;
     // The one of that name, else the last one; nullptr for an empty list. Under either lock.
@@ -138,7 +171,7 @@ class CPortList {
     }
     // Changes to the list, made under the device lock.
     void Append(std::unique_ptr<CPort> port);
-    std::vector<PortHandle> TakeOutIf(const std::function<bool(const CPort&)>& matches);
+    std::vector<Listed> TakeOutIf(const std::function<bool(const CPort&)>& matches);
     std::unique_ptr<CPort> MakePort(std::string_view name);
     void WatchForFaults(CPort& port);
     void PutIntoService(CPort& port);
@@ -146,9 +179,10 @@ class CPortList {
     bool KeepOnReload(CPort& port, std::vector<std::string>& names);
     void AddOnReload(std::vector<std::string>& names, int32_t& inService);
 
-    Semaphore lock_;
-    mutable std::mutex listMutex_;  // taken after lock_, held for no device operation
-    std::vector<PortHandle> ports_;
+    Semaphore lock_;                // the list lock; by default also every device's
+    mutable std::mutex listMutex_;  // taken after the others, held for no device operation
+    std::vector<Listed> ports_;
+    std::atomic<bool> parallel_{false};  // changed under both locks, with the list empty
     NewMessageCallback pushed_;
     mutable std::mutex logFileMutex_;
     std::string logFileName_;

@@ -1,5 +1,6 @@
 #include "spool/splitter.h"
 
+#include <mutex>
 #include <optional>
 
 #include "pdu/nbs_header.h"
@@ -176,6 +177,10 @@ int32_t SplitForSending(std::vector<std::string>& parts, const COutboxEntry& ent
     if (!IsSocketSplitting(entry)) {
         return SplitEntry(parts, entry);
     }
+    // Ports that send in parallel split at once: the header's prefix and its reference
+    // counter are shared.
+    static std::mutex nbsMutex;
+    std::lock_guard lock(nbsMutex);
     // The add-before text goes in front of every segment, whatever the add-before rule says.
     nbs.SetPrefix(entry.addBefore);
     const int32_t count = nbs.Split(parts, entry.text);

@@ -51,6 +51,8 @@ constexpr Setting kSettings[] = {
     {"Join Timeout", "join-timeout", Kind::Interval, kDefaultJoinTimeout,
      "seconds a received part waits in the store for the rest of its message"},
     {"Log-File", "log-file", Kind::Path, 0, "COM log of every port without its own (empty: none)"},
+    {"Parallel Ports", "parallel-ports", Kind::Flag, 0,
+     "every port sends on a thread of its own, all at once"},
     {"Outbox Index", "outbox-index", Kind::Counter, 0,
      "the last message identifier handed out (read only)"},
 };
@@ -251,7 +253,7 @@ void Setup(CLI::App& app) {
         "Settings: \"Inbox Active\" (inbox-active), \"Outbox Active\" (outbox-active), \"Inbox "
         "Interval\" (inbox-interval), \"Inbox Replace CR LF\" (replace-crlf), \"Inbox Join "
         "Parts\" (inbox-join-parts), \"Join Timeout\" (join-timeout), \"Log-File\" "
-        "(log-file); \"Outbox Index\" can only be read.");
+        "(log-file), \"Parallel Ports\" (parallel-ports); \"Outbox Index\" can only be read.");
 
     static std::string getName;
     static bool getJson = false;

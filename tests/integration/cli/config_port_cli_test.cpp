@@ -19,6 +19,7 @@ TEST_F(ConfigCommand, GetShowsWhatAStartWouldUse) {
     EXPECT_EQ(values["inbox_replace_cr_lf"], false);
     EXPECT_EQ(values["inbox_join_parts"], true);
     EXPECT_EQ(values["join_timeout"], 86400);
+    EXPECT_EQ(values["parallel_ports"], false);
     EXPECT_TRUE(values.at("log_file").is_null());
     reg::Key::Create(reg::Root::LocalMachine, kComponentKey)->WriteNumber("Inbox Interval", 0);
     EXPECT_EQ(Run({"config", "get", "inbox-interval"}).out, "20\n") << "0 means the default";
@@ -42,6 +43,7 @@ TEST_F(ConfigCommand, SetWritesTheRegistryValue) {
         {{"replace-crlf", "true"}, "Inbox Replace CR LF", 1u, std::nullopt},
         {{"inbox-join-parts", "off"}, "Inbox Join Parts", 0u, std::nullopt},
         {{"join-timeout", "90m"}, "Join Timeout", 5400u, std::nullopt},
+        {{"parallel-ports", "on"}, "Parallel Ports", 1u, std::nullopt},
         {{"log-file", "/var/log/revovu-com.log"},
          "Log-File",
          std::nullopt,

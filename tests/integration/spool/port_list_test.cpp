@@ -1,5 +1,6 @@
 // The port list on revovu-sim: adding, marking, removing and reloading ports, the per-port
-// operations by name, and the lock's wait that keeps the waiting thread's windows alive.
+// operations by name, and the lock's wait that keeps the waiting thread's windows alive; with
+// one lock for every device and with a lock for each port.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,14 +15,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PortList : public SpoolOnSim {
+class PortList : public SpoolOnSim, public ::testing::WithParamInterface<bool> {
   protected:
-    PortList() { registry_.SetTiming("Command Timeout", 300); }
+    PortList() {
+        registry_.SetTiming("Command Timeout", 300);
+        EXPECT_TRUE(ports().SetParallel(GetParam()));
+    }
     // A path that is no serial line: connecting fails.
     std::string DeadPort() const { return registry_.dir() + "/no-such-line"; }
 };
 
-TEST_F(PortList, AddingProbesMarksAndKeepsFailedPorts) {
+TEST_P(PortList, AddingProbesMarksAndKeepsFailedPorts) {
     SimProcess sim;
     EXPECT_EQ(ports().AddPort(sim.port(), true, false, false), 1);
     PortState state;
@@ -52,7 +56,7 @@ TEST_F(PortList, AddingProbesMarksAndKeepsFailedPorts) {
     EXPECT_EQ(ports().PortsWithStates(nullptr), -1);
 }
 
-TEST_F(PortList, AddedPortsAreEnteredInThePortsList) {
+TEST_P(PortList, AddedPortsAreEnteredInThePortsList) {
     SimProcess sim;
     ports().AddPort(sim.port(), true, false, false);
     auto key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey);
@@ -62,7 +66,7 @@ TEST_F(PortList, AddedPortsAreEnteredInThePortsList) {
 }
 
 // Not one command reaches a device for a name that no port has.
-TEST_F(PortList, UnknownNamesGiveTheNotFoundValues) {
+TEST_P(PortList, UnknownNamesGiveTheNotFoundValues) {
     SimProcess sim;
     ports().AddPort(sim.port(), true, false, false);
     const size_t commands = sim.Commands().size();
@@ -101,7 +105,7 @@ TEST_F(PortList, UnknownNamesGiveTheNotFoundValues) {
     EXPECT_EQ(sim.Commands().size(), commands + 1);
 }
 
-TEST_F(PortList, OperationsByNameReachTheirDevice) {
+TEST_P(PortList, OperationsByNameReachTheirDevice) {
     SimProcess sim({"--model", "RS-7", "--signal", "17"});
     ports().AddPort(sim.port(), true, false, false);
     EXPECT_TRUE(ports().PortExists(sim.port()));
@@ -119,7 +123,7 @@ TEST_F(PortList, OperationsByNameReachTheirDevice) {
     EXPECT_EQ(data, 8);
 }
 
-TEST_F(PortList, ReinitialiseSkipsAFailedPortUnlessForced) {
+TEST_P(PortList, ReinitialiseSkipsAFailedPortUnlessForced) {
     SimProcess sim;
     ports().AddPort(sim.port(), true, false, false);
     SetState(sim.port(), kPortFailed);
@@ -132,7 +136,7 @@ TEST_F(PortList, ReinitialiseSkipsAFailedPortUnlessForced) {
     EXPECT_EQ(state.state, kPortReady);
 }
 
-TEST_F(PortList, RemovingHonoursTheStateFilter) {
+TEST_P(PortList, RemovingHonoursTheStateFilter) {
     SimProcess first, second, third;
     for (SimProcess* sim : {&first, &second, &third}) {
         ports().AddPort(sim->port(), true, false, false);
@@ -149,7 +153,7 @@ TEST_F(PortList, RemovingHonoursTheStateFilter) {
     EXPECT_EQ(count, 0);
 }
 
-TEST_F(PortList, ReloadKeepsNamedPortsDropsTheRestAndReportsWhatCouldNotStart) {
+TEST_P(PortList, ReloadKeepsNamedPortsDropsTheRestAndReportsWhatCouldNotStart) {
     SimProcess kept, dropped, added, restarted;
     ports().AddPort(kept.port(), true, false, false);
     ports().AddPort(dropped.port(), true, false, false);
@@ -167,7 +171,7 @@ TEST_F(PortList, ReloadKeepsNamedPortsDropsTheRestAndReportsWhatCouldNotStart) {
     EXPECT_EQ(ports().ReloadPorts(nullptr), -1);
 }
 
-TEST_F(PortList, AnAttachedPortIsListedAndReportsPushedMessages) {
+TEST_P(PortList, AnAttachedPortIsListedAndReportsPushedMessages) {
     EXPECT_EQ(ports().AttachPort(nullptr), 0);
     SimProcess sim;
     auto port = std::make_unique<CPort>(sim.port());
@@ -179,7 +183,7 @@ TEST_F(PortList, AnAttachedPortIsListedAndReportsPushedMessages) {
     EXPECT_EQ(spooler_.Received()[0].text, "to the attached port");
 }
 
-TEST_F(PortList, AnyPortAnsweringNeedsAConnectedDeviceThatAnswers) {
+TEST_P(PortList, AnyPortAnsweringNeedsAConnectedDeviceThatAnswers) {
     EXPECT_FALSE(ports().AnyPortAnswering());
     ports().AddPort(DeadPort(), true, false, false);
     EXPECT_FALSE(ports().AnyPortAnswering());
@@ -192,7 +196,7 @@ TEST_F(PortList, AnyPortAnsweringNeedsAConnectedDeviceThatAnswers) {
 
 // A thread that waits for the lock keeps dispatching: a message sent to its window while a
 // slow device holds the lock is handled before the wait ends.
-TEST_F(PortList, WaitingForTheLockDispatchesWindowMessages) {
+TEST_P(PortList, WaitingForTheLockDispatchesWindowMessages) {
     registry_.SetTiming("Command Timeout", 5000);  // the slow answers must not time out
     SimProcess slow({"--delay", "400"});
     ports().AddPort(slow.port(), true, false, false);
@@ -218,6 +222,9 @@ TEST_F(PortList, WaitingForTheLockDispatchesWindowMessages) {
     host.join();
     EXPECT_TRUE(modelDone);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, PortList, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Parallel" : "OneLock"; });
 
 }  // namespace
 }  // namespace revovu::test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "manual_clock.h"
 #include "platform/registry.h"
 #include "recording_spooler.h"
@@ -203,6 +205,37 @@ TEST_F(Outbox, StartingMakesAPassAtOnceAndTheThreadWakesAtTheSendTime) {
     outbox_.EndThread();
 }
 
+// Entries queued while the thread waits for a later one: one due after it is sent by the
+// pass that wait ends in, one due before it cuts the wait short.
+TEST_F(Outbox, EntriesQueuedWhileTheThreadWaitsGoOutAtTheirTimes) {
+    ASSERT_TRUE(outbox_.CreateThread());
+    outbox_.Start();
+    COutboxEntry inSixty = EntryDueIn(60s), inTwoMinutes = EntryDueIn(120s),
+                 inThirty = EntryDueIn(30s);
+    inSixty.workstation = "60", inTwoMinutes.workstation = "120", inThirty.workstation = "30";
+    outbox_.Queue(&inSixty);
+    ASSERT_TRUE(clock_.AwaitTimedWait(60000ms) || clock_.AwaitTimedWait(59000ms));
+    outbox_.Queue(&inTwoMinutes);
+    const int waits = clock_.TimedWaits();
+    outbox_.Queue(&inThirty);
+    ASSERT_TRUE(clock_.AwaitTimedWait(30000ms, waits) || clock_.AwaitTimedWait(29000ms, waits));
+    for (const int step : {30, 30, 60}) {
+        const int before = clock_.TimedWaits();
+        clock_.Advance(std::chrono::seconds(step));
+        ASSERT_TRUE(spooler_.WaitForSent(spooler_.Sent().size() + 1)) << step;
+        // The next step only once the thread waits again, else the advance moves that wait.
+        for (int i = 0; i < 5000 && clock_.TimedWaits() == before; ++i) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    std::vector<std::string> order;
+    for (const COutboxEntry& entry : spooler_.Sent()) {
+        order.push_back(entry.workstation);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"30", "60", "120"}));
+    outbox_.EndThread();
+}
+
 TEST_F(Outbox, StoppedSpoolerKeepsEntriesAndIgnoresRunNow) {
     ASSERT_TRUE(outbox_.CreateThread());
     outbox_.Start();
@@ -233,8 +266,7 @@ TEST_F(Outbox, EndingTheThreadStopsTheSpoolerAndKeepsTheQueue) {
     ASSERT_TRUE(outbox_.CreateThread());  // a new start of the component
     outbox_.Start();
     // Advancing before the new thread has begun its wait would move that wait's end as well.
-    ASSERT_TRUE(clock_.AwaitTimedWait(3600000ms, waits) ||
-                clock_.AwaitTimedWait(3599000ms, waits));
+    ASSERT_TRUE(clock_.AwaitTimedWait(3600000ms, waits) || clock_.AwaitTimedWait(3599000ms, waits));
     clock_.Advance(3600s);
     EXPECT_TRUE(spooler_.WaitForSent(1));
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
+#include <thread>
 
+#include "pdu/nbs_header.h"
 #include "platform/utf8.h"
 
 namespace revovu {
@@ -380,6 +383,42 @@ TEST(SplitEntry, RandomTextsAlwaysEndWithinTheRoom) {
             }
         }
     }
+}
+
+// Ports that send in parallel split through the component's one socket header at once: each
+// segment keeps its own entry's add-before text, and no two messages share a reference.
+TEST(SplitForSending, SocketSegmentsOfTwoThreadsAtOnceKeepPrefixAndReference) {
+    constexpr int kMessagesEach = 100;  // two threads stay below the 255 references
+    CNbsHeader nbs;
+    std::vector<std::string> firstSegments[2];
+    bool prefixesKept[2] = {true, true};
+    auto split = [&](int thread) {
+        COutboxEntry entry = Entry(Letters(200));  // two segments
+        entry.nbsSplitting = 1;
+        entry.addBefore = thread == 0 ? "A:" : "B:";
+        for (int i = 0; i < kMessagesEach; ++i) {
+            std::vector<std::string> parts;
+            SplitForSending(parts, entry, nbs);
+            for (const std::string& part : parts) {
+                prefixesKept[thread] = prefixesKept[thread] && part.starts_with(entry.addBefore);
+            }
+            firstSegments[thread].push_back(parts.empty() ? "" : parts.front());
+        }
+    };
+    std::thread other(split, 1);
+    split(0);
+    other.join();
+
+    EXPECT_TRUE(prefixesKept[0]);
+    EXPECT_TRUE(prefixesKept[1]);
+    std::set<std::string> references;  // the header's reference octet, after the prefix
+    const size_t at = std::string("A://SCKL15CC15CC").size();
+    for (const auto& segments : firstSegments) {
+        for (const std::string& segment : segments) {
+            references.insert(segment.substr(at, 2));
+        }
+    }
+    EXPECT_EQ(references.size(), size_t{2 * kMessagesEach});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A port whose line went away (a hang-up, the device node gone) or whose device restarted
 // comes back by itself: tries on a back-off, logged in the COM log, and the entries that
-// waited meanwhile go out.
+// waited meanwhile go out. Once with one lock for every port, once with parallel ports.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,9 +15,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class PortRecovery : public SpoolOnSim {
+class PortRecovery : public SpoolOnSim, public ::testing::WithParamInterface<bool> {
   protected:
     PortRecovery() {
+        EXPECT_TRUE(ports().SetParallel(GetParam()));
         registry_.SetTiming("Reconnect First Wait", 50);
         registry_.SetTiming("Reconnect Longest Wait", 400);
         // A send on a dead line must not hold the test for the documented minutes.
@@ -92,7 +93,7 @@ class PortRecovery : public SpoolOnSim {
 
 // The device hangs up right after the bring-up, and the link goes; a new line appears at the
 // same link a little later.
-TEST_F(PortRecovery, AfterAHangUpAndAReplugTheWaitingEntriesGoOut) {
+TEST_P(PortRecovery, AfterAHangUpAndAReplugTheWaitingEntriesGoOut) {
     size_t bringUpLines = 0;
     {
         SimProcess counting;
@@ -124,7 +125,7 @@ TEST_F(PortRecovery, AfterAHangUpAndAReplugTheWaitingEntriesGoOut) {
 // The device restarts mid-run: it forgets text mode, and its SIM wants the PIN again. The
 // entry sent into the restart fails; the next ones go out once the port is up again, in text
 // mode, with the stored PIN entered once.
-TEST_F(PortRecovery, AfterADeviceRestartTheNextEntriesGoOutInTextMode) {
+TEST_P(PortRecovery, AfterADeviceRestartTheNextEntriesGoOutInTextMode) {
     sims_.push_back(std::make_unique<SimProcess>(std::vector<std::string>{"--pin", "4321"}));
     SimProcess& sim = *sims_.back();
     ASSERT_EQ(ports().AddPort(sim.port(), true, false, false), 1);
@@ -141,7 +142,7 @@ TEST_F(PortRecovery, AfterADeviceRestartTheNextEntriesGoOutInTextMode) {
 
 // A device without a PIN that restarts forgets only text mode: it refuses the text-mode send
 // as a parameter of PDU mode, and the next entries go out once the port is up again.
-TEST_F(PortRecovery, AfterARestartWithoutAPinTheNextEntriesGoOutInTextMode) {
+TEST_P(PortRecovery, AfterARestartWithoutAPinTheNextEntriesGoOutInTextMode) {
     sims_.push_back(std::make_unique<SimProcess>());
     SimProcess& sim = *sims_.back();
     ASSERT_EQ(ports().AddPort(sim.port(), true, false, false), 1);
@@ -152,10 +153,28 @@ TEST_F(PortRecovery, AfterARestartWithoutAPinTheNextEntriesGoOutInTextMode) {
     RestartAndSendAgain(sim);
 }
 
+// Entries queued together with the one sent into a restart wait for the port to come back,
+// also those already handed to the port's sender, and none of them fails.
+TEST_P(PortRecovery, EntriesBehindTheOneSentIntoARestartWaitForThePort) {
+    sims_.push_back(std::make_unique<SimProcess>());
+    SimProcess& sim = *sims_.back();
+    ASSERT_EQ(ports().AddPort(sim.port(), true, false, false), 1);
+    ASSERT_EQ(ports().Reinitialize(sim.port(), true), 1);
+    Queue(sim, 1);
+    ASSERT_TRUE(spooler_.WaitForSent(1));
+
+    ASSERT_EQ(sim.Control({{"restart", true}}).value("ok", false), true);
+    Queue(sim, 4);
+    ASSERT_TRUE(spooler_.WaitForSent(5, 20s));
+    EXPECT_EQ(spooler_.Sent()[1].status, kEntryFailed) << "sent into the restart";
+    EXPECT_EQ(SentCount(), 4u);
+    EXPECT_EQ(AcceptedTextSubmits(sim), 4u);
+}
+
 // A device that keeps its SIM unlocked through a restart but prints "RDY": nothing it answers
 // afterwards would show the restart, yet it has forgotten text mode and the port's init line.
 // Both are set again before the next entries go out, and none of them fails.
-TEST_F(PortRecovery, AfterAnAnnouncedRestartTheSettingsAreAppliedAgainBeforeTheNextEntries) {
+TEST_P(PortRecovery, AfterAnAnnouncedRestartTheSettingsAreAppliedAgainBeforeTheNextEntries) {
     const std::string init = "AT+CSMP=17,167,0,0";
     sims_.push_back(
         std::make_unique<SimProcess>(std::vector<std::string>{"--restart-announce", "RDY"}));
@@ -187,7 +206,7 @@ TEST_F(PortRecovery, AfterAnAnnouncedRestartTheSettingsAreAppliedAgainBeforeTheN
 
 // The device is not there when the port is added (its link is missing): the port is kept
 // failed, its entries wait, and once a device appears at the link the tries bring it up.
-TEST_F(PortRecovery, APortWhoseDeviceWasAbsentWhenAddedComesUpOncePluggedIn) {
+TEST_P(PortRecovery, APortWhoseDeviceWasAbsentWhenAddedComesUpOncePluggedIn) {
     sims_.push_back(std::make_unique<SimProcess>());
     SimProcess& sim = *sims_.back();
     sim.Unplug();
@@ -208,6 +227,9 @@ TEST_F(PortRecovery, APortWhoseDeviceWasAbsentWhenAddedComesUpOncePluggedIn) {
     const size_t lastTry = log.rfind("Reconnect" + name + "Try ");
     EXPECT_NE(log.find("Connect" + name + "Succeeded!", lastTry), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, PortRecovery, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Parallel" : "OneLock"; });
 
 }  // namespace
 }  // namespace revovu::test

@@ -1,7 +1,8 @@
 // Eight host threads queue and delete thousands of entries while the outbox spooler sends
 // through revovu-sim, whose first submissions fail; half the entries are due a minute later.
 // Nothing may be lost or doubled: every queued entry is reported once, as sent or failed, or
-// deleted, or is still waiting.
+// deleted, or is still waiting. Once with one port and one lock, once with several ports that
+// send in parallel, where deletions also meet entries handed to a port's sender.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -26,7 +27,13 @@ struct HostResult {
     int32_t deleted = 0;  // as DeleteWaiting counted them
 };
 
-class OutboxStress : public SpoolOnSim {
+struct StressMode {
+    const char* name;
+    bool parallel;
+    int ports;
+};
+
+class OutboxStress : public SpoolOnSim, public ::testing::WithParamInterface<StressMode> {
   protected:
     // Queues its entries, deleting now one of its earlier ones, now all of its waiting ones.
     HostResult RunHost(int host, const std::string& port) {
@@ -55,15 +62,20 @@ class OutboxStress : public SpoolOnSim {
     }
 };
 
-TEST_F(OutboxStress, EveryEntryIsReportedOnceOrDeletedOrWaiting) {
-    SimProcess& sim = AddSim({"--fail-submits", std::to_string(kFailingSubmits)});
+TEST_P(OutboxStress, EveryEntryIsReportedOnceOrDeletedOrWaiting) {
+    ASSERT_TRUE(ports().SetParallel(GetParam().parallel));
+    std::vector<SimProcess*> sims;
+    for (int i = 0; i < GetParam().ports; ++i) {
+        sims.push_back(&AddSim({"--fail-submits", std::to_string(kFailingSubmits)}));
+    }
     ASSERT_TRUE(spooler_.outbox().CreateThread());
     spooler_.outbox().Start();
 
     std::vector<HostResult> results(kHosts);
     std::vector<std::thread> hosts;
     for (int host = 0; host < kHosts; ++host) {
-        hosts.emplace_back([&, host] { results[host] = RunHost(host, sim.port()); });
+        const std::string port = sims[host % sims.size()]->port();
+        hosts.emplace_back([&, host, port] { results[host] = RunHost(host, port); });
     }
     for (std::thread& host : hosts) {
         host.join();
@@ -108,13 +120,22 @@ TEST_F(OutboxStress, EveryEntryIsReportedOnceOrDeletedOrWaiting) {
     RecordProperty("reported", static_cast<int>(expectedOutcomes));
     RecordProperty("deleted", deletedCounted);
     EXPECT_EQ(sent + failed, static_cast<int>(expectedOutcomes));
-    EXPECT_EQ(failed, kFailingSubmits);
-    const auto submits = sim.Submits();
+    EXPECT_EQ(failed, kFailingSubmits * GetParam().ports);
+    std::vector<nlohmann::json> submits;
+    for (const SimProcess* sim : sims) {
+        const auto ofSim = sim->Submits();
+        submits.insert(submits.end(), ofSim.begin(), ofSim.end());
+    }
     EXPECT_EQ(submits.size(), expectedOutcomes) << "one try of one part each";
     EXPECT_EQ(std::count_if(submits.begin(), submits.end(),
                             [](const nlohmann::json& s) { return s.value("accepted", false); }),
               sent);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, OutboxStress,
+                         ::testing::Values(StressMode{"OnePortOneLock", false, 1},
+                                           StressMode{"ThreePortsInParallel", true, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace revovu::test
