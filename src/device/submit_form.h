@@ -10,7 +10,7 @@
 namespace revovu {
 
 struct SubmitForm {
-    std::string_view smsc;      // empty: the port's default service centre
+    std::string_view smsc{};    // empty: the port's default service centre
     bool eightBit = false;      // the text is 8-bit data written as hexadecimal digits
     bool flash = false;         // class 0
     bool notification = false;  // carried, not used
@@ -18,7 +18,7 @@ struct SubmitForm {
     // text, in 7-bit unless the coding is UCS2.
     pdu::TextCoding coding = pdu::TextCoding::kDefault7Bit;
     // The user data header's elements, without its length octet; empty for none.
-    std::string header;
+    std::string header{};
     bool statusReport = false;  // ask the network for a delivery report
 };
 

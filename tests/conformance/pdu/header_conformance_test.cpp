@@ -244,7 +244,7 @@ TEST(GammuHeaderConformance, StatusReportsReadAlike) {
         int status;
         std::string takenAt;
         std::string dischargedAt;
-        std::string text;  // of the optional user data; gammu gives the status's name without
+        std::string text{};  // of the optional user data; gammu gives the status's name without
     };
     const Case cases[] = {
         {"delivered", "062A" + recipient + taken + discharged + "00", false, 0x2A, "+44173254768",
