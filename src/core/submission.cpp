@@ -165,6 +165,7 @@ SubmittedEntry EntryFromRecord(std::string_view record, const std::string& works
     entry.addBefore = service.addBeforeMessage;
     entry.useNotificationString = service.useNotificationString;
     entry.alphabet = service.alphabet;
+    entry.concatenate = service.concatenate;
     const TextMeasure measure = MeasureEntry(entry);
     if ((!entry.splitting && TooLongForOneMessage(measure)) ||
         NeedsTooManyParts(entry, measure, maxParts)) {
