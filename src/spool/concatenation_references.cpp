@@ -109,16 +109,16 @@ ConcatenationReference TakeConcatenationReference(std::string_view destination,
     if (auto key = reg::Key::Create(reg::Root::LocalMachine, ReferencesKeyPath())) {
         key->UpdateString(destination, [&](const std::optional<std::string>& stored) {
             // A value that is not a record (typed by hand, cut short) starts the count anew.
-            ReferenceRecord record =
-                (stored ? ReferenceRecord::Parse(*stored) : std::nullopt).value_or(ReferenceRecord{});
+            ReferenceRecord record = (stored ? ReferenceRecord::Parse(*stored) : std::nullopt)
+                                         .value_or(ReferenceRecord{});
             taken = record.Take(now);
             return std::optional<std::string>(record.Text());
         });
     }
     if (!taken) {
         static std::atomic<uint32_t> unstored{0};
-        taken = ConcatenationReference{static_cast<uint16_t>(unstored++ % kEightBitReferences),
-                                       false};
+        taken =
+            ConcatenationReference{static_cast<uint16_t>(unstored++ % kEightBitReferences), false};
     }
     return *taken;
 }

@@ -28,8 +28,8 @@ struct ConcatenationReference {
 struct ReferenceRecord {
     uint32_t handedOut = 0;
     bool sixteenBit = false;
-    int64_t newestHour = 0;          // hours since the epoch of perHour's first count
-    std::vector<uint32_t> perHour;   // newest first
+    int64_t newestHour = 0;         // hours since the epoch of perHour's first count
+    std::vector<uint32_t> perHour;  // newest first
 
     // "handedOut;bits;newestHour;count,count,..."; nothing for any other text.
     static std::optional<ReferenceRecord> Parse(std::string_view text);

@@ -183,9 +183,7 @@ struct ProfileOptions {
         }
     }
 
-    bool Given(bool CService::*member) const {
-        return flagOptions[FlagIndex(member)]->count() > 0;
-    }
+    bool Given(bool CService::*member) const { return flagOptions[FlagIndex(member)]->count() > 0; }
     // Given and switched on.
     bool SwitchedOn(bool CService::*member) const {
         return Given(member) && flags[FlagIndex(member)];
@@ -196,8 +194,7 @@ struct ProfileOptions {
     // they are refused.
     void RefuseConcatenationWithNumbering(const CService& profile) const {
         const bool touched = Given(&CService::concatenate) ||
-                             Given(&CService::enumerateSplitting) ||
-                             Given(&CService::nbsSplitting);
+                             Given(&CService::enumerateSplitting) || Given(&CService::nbsSplitting);
         if (touched && profile.concatenate &&
             (profile.enumerateSplitting || profile.nbsSplitting)) {
             UsageError(

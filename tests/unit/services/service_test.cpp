@@ -45,10 +45,10 @@ TEST_F(ServiceProfile, SaveWritesSixteenTypedValuesThatLoadBack) {
         EXPECT_EQ(value->type, reg::kTypeString) << name;
         EXPECT_EQ(value->data.back(), '\0') << name;
     }
-    const char* numbers[] = {"Component Type",          "Splitting",       "Optimize Splitting",
-                             "Enumerate Splitting",     "NBS Splitting",   "Resend Attempts",
-                             "Use Notification String", "Default Options", "Alphabet",
-                             "Concatenate"};
+    const char* numbers[] = {
+        "Component Type", "Splitting",       "Optimize Splitting",      "Enumerate Splitting",
+        "NBS Splitting",  "Resend Attempts", "Use Notification String", "Default Options",
+        "Alphabet",       "Concatenate"};
     for (const char* name : numbers) {
         auto value = key->ReadValue(name);
         ASSERT_TRUE(value) << name;
