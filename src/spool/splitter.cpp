@@ -137,7 +137,8 @@ std::optional<HexWithHeader> SplitOffOwnHeader(std::string_view hex) {
     if (hex.size() < 2 || !pdu::IsHexText(hex.substr(0, 2))) {
         return std::nullopt;
     }
-    const size_t headerDigits = 2 + 2 * static_cast<uint8_t>(CPduCodec::HexToBytes(hex)[0]);
+    const size_t headerDigits =
+        2 + 2 * static_cast<uint8_t>(CPduCodec::HexToBytes(hex.substr(0, 2))[0]);
     if (headerDigits > hex.size() || !pdu::IsHexText(hex.substr(0, headerDigits))) {
         return std::nullopt;
     }
