@@ -46,10 +46,11 @@ OutgoingParts Concatenated(const COutboxEntry& entry) {
     }
     OutgoingParts parts{static_cast<int32_t>(split.parts.size()), std::move(split.parts), {}};
     for (size_t i = 0; i < parts.texts.size(); ++i) {
-        const pdu::Concatenation element{reference.number, static_cast<uint8_t>(parts.texts.size()),
-                                         static_cast<uint8_t>(i + 1), reference.sixteenBit};
-        parts.headers.push_back(pdu::WriteHeaderElements({.concatenation = element}) +
-                                split.sharedElements);
+        pdu::HeaderElements elements;
+        elements.concatenation =
+            pdu::Concatenation{reference.number, static_cast<uint8_t>(parts.texts.size()),
+                               static_cast<uint8_t>(i + 1), reference.sixteenBit};
+        parts.headers.push_back(pdu::WriteHeaderElements(elements) + split.sharedElements);
     }
     return parts;
 }

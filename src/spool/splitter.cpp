@@ -120,10 +120,9 @@ std::optional<std::vector<std::string>> SplitLongText(const SplitRules& rules) {
 constexpr size_t kMostConcatenatedParts = 255;
 
 size_t ConcatenationElementOctets(bool sixteenBit) {
-    return pdu::WriteHeaderElements(
-               {.concatenation =
-                    pdu::Concatenation{.total = 1, .sequence = 1, .sixteenBit = sixteenBit}})
-        .size();
+    pdu::HeaderElements elements;
+    elements.concatenation = pdu::Concatenation{0, 1, 1, sixteenBit};
+    return pdu::WriteHeaderElements(elements).size();
 }
 
 // 8-bit data written as hexadecimal digits: its own header (the length octet, then the
@@ -169,7 +168,7 @@ std::optional<ConcatenatedSplit> SplitConcatenatedText(const COutboxEntry& entry
                                                        size_t concatenationOctets) {
     const pdu::TextCoding coding = PartCoding(entry);
     const std::string whole = (AddBeforeApplies(entry) ? entry.addBefore : "") + entry.text;
-    const SplitRules rules{whole, "",   coding, pdu::TextRoom(coding, false, concatenationOctets),
+    const SplitRules rules{whole, {},   coding, pdu::TextRoom(coding, false, concatenationOctets),
                            false, false};
     auto parts = MakePass(rules, 0);
     if (!parts) {
