@@ -35,11 +35,13 @@ enum class DecodeFailure {
     kNone,
     kTooShort,                // fewer than 3 characters, or nothing after the SMSC field
     kServiceCentreBeyondEnd,  // the SMSC length runs past the end of the PDU
-    kUnsupportedType,         // TP-MTI 11, or 10 as a command: neither message nor report
+    // TP-MTI 11, the reserved type. (10 is an SMS-COMMAND only on its way to the service
+    // centre; listed or pushed, it is an SMS-STATUS-REPORT.)
+    kUnsupportedType,
     kReservedValidityFormat,  // SMS-SUBMIT with TP-VPF 01
     kAddressBeyondEnd,        // the address length runs past the end of the PDU
-    kFieldMissing,            // the PDU ends inside TP-MR, TP-PID, TP-DCS or TP-VP
-    kBadTimeStamp,            // TP-SCTS not 14 characters or not a valid date and time
+    kFieldMissing,            // the PDU ends inside TP-MR, TP-PID, TP-DCS, TP-VP or TP-ST
+    kBadTimeStamp,            // TP-SCTS or TP-DT not 14 characters or not a valid time
     kUserDataMissing,         // nothing where TP-UDL should be
     kBadUserDataHeader,       // TP-UDHI set but the header does not fit the user data
 };

@@ -114,7 +114,7 @@ const char* DescribeDecodeFailure(DecodeFailure failure) {
         case DecodeFailure::kFieldMissing:
             return "the PDU ends inside its header fields";
         case DecodeFailure::kBadTimeStamp:
-            return "the service-centre time stamp is not a valid date and time";
+            return "a time stamp (TP-SCTS or TP-DT) is not a valid date and time";
         case DecodeFailure::kUserDataMissing:
             return "the PDU ends before TP-UDL";
         case DecodeFailure::kBadUserDataHeader:
