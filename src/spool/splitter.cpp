@@ -145,6 +145,21 @@ std::optional<HexWithHeader> SplitOffOwnHeader(std::string_view hex) {
                          hex.substr(headerDigits)};
 }
 
+// The elements every part carries beside its own concatenation: the data's, less any
+// concatenation of its own, which the new parts would contradict.
+std::string ElementsBesideConcatenation(std::string_view elements) {
+    constexpr uint8_t kEightBitConcatenation = 0x00, kSixteenBitConcatenation = 0x08;
+    std::string kept;
+    pdu::ForEachHeaderElement(elements, [&](uint8_t identifier, std::string_view data) {
+        if (identifier != kEightBitConcatenation && identifier != kSixteenBitConcatenation) {
+            kept.push_back(static_cast<char>(identifier));
+            kept.push_back(static_cast<char>(data.size()));
+            kept += data;
+        }
+    });
+    return kept;
+}
+
 // Cuts 8-bit data into pieces of whole octets, each with room for the header.
 std::optional<ConcatenatedSplit> SplitConcatenatedData(const COutboxEntry& entry,
                                                        size_t concatenationOctets) {
@@ -152,12 +167,13 @@ std::optional<ConcatenatedSplit> SplitConcatenatedData(const COutboxEntry& entry
     if (!own) {
         return std::nullopt;
     }
-    const size_t roomDigits = 2 * pdu::TextRoom(pdu::TextCoding::kDefault7Bit, true,
-                                                concatenationOctets + own->elements.size());
+    std::string shared = ElementsBesideConcatenation(own->elements);
+    const size_t roomDigits =
+        2 * pdu::TextRoom(pdu::TextCoding::kDefault7Bit, true, concatenationOctets + shared.size());
     if (roomDigits == 0 || own->data.empty()) {
         return std::nullopt;
     }
-    ConcatenatedSplit split{{}, std::move(own->elements)};
+    ConcatenatedSplit split{{}, std::move(shared)};
     for (size_t at = 0; at < own->data.size(); at += roomDigits) {
         split.parts.emplace_back(own->data.substr(at, roomDigits));
     }

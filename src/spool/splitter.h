@@ -57,7 +57,8 @@ struct ConcatenatedSplit {
 // Otherwise the add-before text goes once in front of the whole (where the rule applies), and
 // the cut falls at the room alone, never inside a character: no numbering, no trimming and no
 // socket segments, so the receiver joins the parts into the text as written. 8-bit data starts
-// with its own header: its elements go into every part and its data is cut. Nothing (no parts)
+// with its own header: its elements (but a concatenation of its own) go into every part and
+// its data is cut. Nothing (no parts)
 // when the parts would be more than a concatenation can number, or 8-bit data's header does
 // not fit it.
 ConcatenatedSplit SplitConcatenated(const COutboxEntry& entry, bool sixteenBitReference);
