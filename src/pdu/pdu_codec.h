@@ -78,17 +78,19 @@ class CPduCodec {
     // without its length octet (WriteHeaderElements gives them); empty for none. Given to the
     // encoder, it sets TP-UDHI and leads the user data, TP-UDL counts it with the text, 7-bit
     // text starts at the septet after its fill bits, and the text's room shrinks (TextRoom);
-    // eight-bit data then follows the header, else it carries its own. From the decoder: the
-    // header of an SMS-DELIVER or SMS-SUBMIT with TP-UDHI set, when it fits the user data.
+    // eight-bit data then follows the header, else it carries its own. The encoder codes text
+    // by the default tables whatever language shift the header names. From the decoder: the
+    // header of an SMS-DELIVER, SMS-SUBMIT or SMS-STATUS-REPORT with TP-UDHI set, when it fits
+    // the user data.
     std::string userDataHeader;
 
     // Decoder results. The eight-bit flag and the service-centre address keep their values
     // until a decode sets them again; everything else is cleared by Reset.
     int32_t valid = 0;
-    OleDate timeStamp;     // TP-SCTS of an SMS-DELIVER, local to its sender
+    OleDate timeStamp;     // TP-SCTS of an SMS-DELIVER or SMS-STATUS-REPORT, local to its sender
     int32_t timeZone = 0;  // quarters of an hour east of Greenwich
-    // Originator (DELIVER) or destination (SUBMIT): digits, '+' in front if international, or
-    // the sender's name for an alphanumeric address.
+    // Originator (DELIVER), destination (SUBMIT) or recipient (STATUS-REPORT): digits, '+' in
+    // front if international, or the sender's name for an alphanumeric address.
     std::string address;
     std::string text;  // UTF-8 text, or hexadecimal user data when eight-bit
     std::string serviceCentre;

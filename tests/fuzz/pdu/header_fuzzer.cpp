@@ -21,15 +21,10 @@ void Require(bool condition) {
     }
 }
 
-bool SameElements(const pdu::HeaderElements& a, const pdu::HeaderElements& b) {
-    return a.concatenation == b.concatenation && a.ports == b.ports &&
-           a.shift.locking == b.shift.locking && a.shift.single == b.shift.single;
-}
-
 void CheckReadWriteRead(std::string_view octets) {
     const pdu::HeaderElements read = pdu::ReadHeaderElements(octets);
     const std::string written = pdu::WriteHeaderElements(read);
-    Require(SameElements(pdu::ReadHeaderElements(written), read));
+    Require(pdu::ReadHeaderElements(written) == read);
     Require(pdu::WriteHeaderElements(pdu::ReadHeaderElements(written)) == written);
 }
 
@@ -75,7 +70,7 @@ void CheckWriteRead(const pdu::HeaderElements& given) {
                 read.ports->sixteenBit ==
                     (p->sixteenBit || p->destination > 0xFF || p->origin > 0xFF));
     }
-    Require(read.shift.locking == given.shift.locking && read.shift.single == given.shift.single);
+    Require(read.shift == given.shift);
 }
 
 // The text fills the room after the header from the rest of the input. Eight-bit data without a

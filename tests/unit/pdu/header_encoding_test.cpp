@@ -186,9 +186,7 @@ TEST(Codec, PartsWithHeadersRoundTrip) {
         EXPECT_EQ(decoder.messageType, pdu::kSubmitType);
         EXPECT_EQ(decoder.text, c.body);
         EXPECT_EQ(decoder.userDataHeader, c.header);
-        const pdu::HeaderElements read = pdu::ReadHeaderElements(c.header);
-        EXPECT_EQ(decoder.header.concatenation, read.concatenation);
-        EXPECT_EQ(decoder.header.ports, read.ports);
+        EXPECT_TRUE(decoder.header == pdu::ReadHeaderElements(c.header));
     }
 }
 

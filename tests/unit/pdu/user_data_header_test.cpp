@@ -18,13 +18,6 @@ std::string Octets(const std::string& hex) {
     return CPduCodec::HexToBytes(hex);
 }
 
-void ExpectSameElements(const HeaderElements& read, const HeaderElements& expected) {
-    EXPECT_EQ(read.concatenation, expected.concatenation);
-    EXPECT_EQ(read.ports, expected.ports);
-    EXPECT_EQ(read.shift.locking, expected.shift.locking);
-    EXPECT_EQ(read.shift.single, expected.shift.single);
-}
-
 HeaderElements WithConcatenation(Concatenation c) {
     HeaderElements e;
     e.concatenation = c;
@@ -63,7 +56,7 @@ TEST(UserDataHeader, EveryElementKindRoundTrips) {
         std::erase(hex, ' ');
         const std::string written = pdu::WriteHeaderElements(c.elements);
         EXPECT_EQ(CPduCodec::BytesToHex(written), hex);
-        ExpectSameElements(pdu::ReadHeaderElements(written), c.elements);
+        EXPECT_TRUE(pdu::ReadHeaderElements(written) == c.elements);
     }
 }
 
@@ -106,7 +99,7 @@ TEST(UserDataHeader, ElementsTheReaderPassesOver) {
         SCOPED_TRACE(c.name);
         std::string hex = c.hex;
         std::erase(hex, ' ');
-        ExpectSameElements(pdu::ReadHeaderElements(Octets(hex)), c.expected);
+        EXPECT_TRUE(pdu::ReadHeaderElements(Octets(hex)) == c.expected);
     }
 }
 
