@@ -394,7 +394,9 @@ std::vector<ConcatenatedCase> ConcatenatedCases() {
                      std::string("\x05\x04\x0B\x84\x23\xF0", 6)});
     COutboxEntry resplit = Concatenating("0B00030A020105040B8423F0" + data);
     resplit.options = kOptionHex;  // its own concatenation no longer fits the parts
-    cases.push_back({"eight_bit_data_leaves_its_own_concatenation_out", resplit, false,
+    cases.push_back({"eight_bit_data_leaves_its_own_concatenation_out",
+                     resplit,
+                     false,
                      {data.substr(0, 256), data.substr(256)},
                      std::string("\x05\x04\x0B\x84\x23\xF0", 6)});
     COutboxEntry bare = Concatenating("00" + data);
