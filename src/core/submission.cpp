@@ -64,8 +64,9 @@ bool NeedsTooManyParts(const COutboxEntry& entry, const TextMeasure& measure, ui
     std::vector<std::string> parts;
     CNbsHeader nbs;  // a header of its own: counting hands out no reference
     const int32_t count = SplitForSending(parts, entry, nbs);
-    // The socket splitting makes no segments for a text it cannot number.
-    return (count == 0 && entry.nbsSplitting) ||
+    // The socket splitting makes no segments for a text it cannot number, nor concatenation
+    // parts for one of more than a header can number.
+    return (count == 0 && entry.nbsSplitting) || (count == kNoParts && Concatenates(entry)) ||
            (count > 0 && static_cast<uint32_t>(count) > maxParts);
 }
 
@@ -165,6 +166,7 @@ SubmittedEntry EntryFromRecord(std::string_view record, const std::string& works
     entry.addBefore = service.addBeforeMessage;
     entry.useNotificationString = service.useNotificationString;
     entry.alphabet = service.alphabet;
+    entry.concatenate = service.concatenate;
     const TextMeasure measure = MeasureEntry(entry);
     if ((!entry.splitting && TooLongForOneMessage(measure)) ||
         NeedsTooManyParts(entry, measure, maxParts)) {

@@ -164,6 +164,7 @@ int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int3
     codec.eightBit = form.eightBit ? 1 : 0;
     codec.flash = form.flash ? 1 : 0;
     codec.coding = form.coding;
+    codec.userDataHeader = form.header;
     std::string tpdu = codec.EncodeSubmit(number, text);
     if (tpdu.empty()) {
         SetIfGiven(errorCode, kSendRefused);

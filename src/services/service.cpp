@@ -19,7 +19,7 @@ struct StoredField {
     Member member;
 };
 
-// The fifteen values in the order they are written; loading reads all but the first.
+// The sixteen values in the order they are written; loading reads all but the first.
 constexpr StoredField kStoredFields[] = {
     {"Component Type", &CService::componentType},
     {"Name", &CService::name},
@@ -36,6 +36,7 @@ constexpr StoredField kStoredFields[] = {
     {"Use Notification String", &CService::useNotificationString},
     {"Default Options", &CService::defaultOptions},
     {"Alphabet", &CService::alphabet},
+    {"Concatenate", &CService::concatenate},
 };
 
 void ReadField(const reg::Key& key, const StoredField& field, CService& service) {

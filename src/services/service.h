@@ -27,7 +27,7 @@ class CService {
     // subkey without "Component Type" 1 is not a profile. Without it (profiles of the older
     // layout) the profile is saved at once in the current form. False when not loaded.
     bool Load(std::string_view subkeyName, bool requireType);
-    // Writes the fifteen values under the subkey named by the profile's name; false when the
+    // Writes the sixteen values under the subkey named by the profile's name; false when the
     // name cannot be a subkey or the subkey cannot be created.
     bool Save() const;
     // Removes the profile's subkey; true when the registry deleted it.
@@ -58,6 +58,10 @@ class CService {
     // How the text of its messages may travel. Profiles stored before there was a choice have
     // no value: the fixed default-alphabet table.
     pdu::Alphabet alphabet = pdu::Alphabet::kDefault;
+    // A long text goes out as parts that the receiving phone joins into one message, in place
+    // of the "k/n " numbering; enumerate and socket splitting are then ignored. Profiles
+    // stored before it existed have no value: off.
+    bool concatenate = false;
 };
 
 }  // namespace revovu

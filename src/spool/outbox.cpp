@@ -6,6 +6,7 @@
 #include "device/port.h"
 #include "platform/registry.h"
 #include "platform/timing.h"
+#include "spool/outgoing_parts.h"
 #include "spool/part_sending.h"
 #include "spool/port_list.h"
 #include "spool/splitter.h"
@@ -339,17 +340,21 @@ bool COutbox::SendEntry(COutboxEntry& entry) {
 }
 
 void COutbox::SplitAndSend(COutboxEntry& entry, CPort& port, uint64_t stopsBefore) {
-    std::vector<std::string> parts;
-    entry.parts = SplitForSending(parts, entry, nbs_);
-    const SubmitForm form{.smsc = entry.smsc,
-                          .eightBit = (entry.options & kOptionHex) != 0,
-                          .flash = (entry.options & kOptionFlash) != 0,
-                          .notification = (entry.options & kOptionNotification) != 0,
-                          .coding = PartCoding(entry)};
-    const int32_t count = static_cast<int32_t>(parts.size());
+    const OutgoingParts parts = MakeOutgoingParts(
+        entry, port.CurrentMessageFormat() == kFormatPdu, nbs_, [&](const std::string& line) {
+            port.LogCom("Split(" + port.GetPortName() + "): " + line);
+        });
+    entry.parts = parts.count;
+    SubmitForm form{.smsc = entry.smsc,
+                    .eightBit = (entry.options & kOptionHex) != 0,
+                    .flash = (entry.options & kOptionFlash) != 0,
+                    .notification = (entry.options & kOptionNotification) != 0,
+                    .coding = PartCoding(entry)};
+    const int32_t count = static_cast<int32_t>(parts.texts.size());
     SendParts(
-        entry, parts,
+        entry, parts.texts,
         [&](int32_t number, const std::string& part, int32_t& errorCode) {
+            form.header = parts.HeaderOf(number);
             const bool sent =
                 port.SendMessage(entry.destination, part, nullptr, &errorCode, form) == 1;
             owner_.OnPartTried(entry, number, count, sent);

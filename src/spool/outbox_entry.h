@@ -52,6 +52,7 @@ class COutboxEntry {
     std::string addBefore;
     int32_t useNotificationString = 0;
     pdu::Alphabet alphabet = pdu::Alphabet::kDefault;  // the service's "Alphabet"
+    int32_t concatenate = 0;                           // the service's "Concatenate"
 };
 
 }  // namespace revovu

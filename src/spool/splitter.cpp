@@ -3,7 +3,10 @@
 #include <mutex>
 #include <optional>
 
+#include "pdu/hex_text.h"
 #include "pdu/nbs_header.h"
+#include "pdu/pdu_codec.h"
+#include "pdu/user_data_header.h"
 #include "platform/text_trim.h"
 #include "platform/utf8.h"
 
@@ -114,6 +117,90 @@ std::optional<std::vector<std::string>> SplitLongText(const SplitRules& rules) {
     return parts;
 }
 
+// Parts a concatenation can number: its total is one octet.
+constexpr size_t kMostConcatenatedParts = 255;
+
+size_t ConcatenationElementOctets(bool sixteenBit) {
+    pdu::HeaderElements elements;
+    elements.concatenation = pdu::Concatenation{0, 1, 1, sixteenBit};
+    return pdu::WriteHeaderElements(elements).size();
+}
+
+// 8-bit data written as hexadecimal digits: its own header (the length octet, then the
+// elements) and the data after it; nothing when the header is not there whole.
+struct HexWithHeader {
+    std::string elements;  // as bytes
+    std::string_view data;
+};
+
+std::optional<HexWithHeader> SplitOffOwnHeader(std::string_view hex) {
+    if (hex.size() < 2 || !pdu::IsHexText(hex.substr(0, 2))) {
+        return std::nullopt;
+    }
+    const size_t headerDigits =
+        2 + 2 * static_cast<uint8_t>(CPduCodec::HexToBytes(hex.substr(0, 2))[0]);
+    if (headerDigits > hex.size() || !pdu::IsHexText(hex.substr(0, headerDigits))) {
+        return std::nullopt;
+    }
+    return HexWithHeader{CPduCodec::HexToBytes(hex.substr(2, headerDigits - 2)),
+                         hex.substr(headerDigits)};
+}
+
+// The elements every part carries beside its own concatenation: the data's, less any
+// concatenation of its own, which the new parts would contradict.
+std::string ElementsBesideConcatenation(std::string_view elements) {
+    constexpr uint8_t kEightBitConcatenation = 0x00, kSixteenBitConcatenation = 0x08;
+    std::string kept;
+    pdu::ForEachHeaderElement(elements, [&](uint8_t identifier, std::string_view data) {
+        if (identifier != kEightBitConcatenation && identifier != kSixteenBitConcatenation) {
+            kept.push_back(static_cast<char>(identifier));
+            kept.push_back(static_cast<char>(data.size()));
+            kept += data;
+        }
+    });
+    return kept;
+}
+
+// Cuts 8-bit data into pieces of whole octets, each with room for the header.
+std::optional<ConcatenatedSplit> SplitConcatenatedData(const COutboxEntry& entry,
+                                                       size_t concatenationOctets) {
+    std::optional<HexWithHeader> own = SplitOffOwnHeader(entry.text);
+    if (!own) {
+        return std::nullopt;
+    }
+    std::string shared = ElementsBesideConcatenation(own->elements);
+    const size_t roomDigits =
+        2 * pdu::TextRoom(pdu::TextCoding::kDefault7Bit, true, concatenationOctets + shared.size());
+    if (roomDigits == 0 || own->data.empty()) {
+        return std::nullopt;
+    }
+    ConcatenatedSplit split{{}, std::move(shared)};
+    for (size_t at = 0; at < own->data.size(); at += roomDigits) {
+        split.parts.emplace_back(own->data.substr(at, roomDigits));
+    }
+    return split;
+}
+
+std::optional<ConcatenatedSplit> SplitConcatenatedText(const COutboxEntry& entry,
+                                                       size_t concatenationOctets) {
+    const pdu::TextCoding coding = PartCoding(entry);
+    const std::string whole = (AddBeforeApplies(entry) ? entry.addBefore : "") + entry.text;
+    const SplitRules rules{whole, {},   coding, pdu::TextRoom(coding, false, concatenationOctets),
+                           false, false};
+    auto parts = MakePass(rules, 0);
+    if (!parts) {
+        return std::nullopt;
+    }
+    return ConcatenatedSplit{std::move(*parts), {}};
+}
+
+// The text and the add-before text, which takes its room even where it is not put in front.
+bool FitsOneMessage(const COutboxEntry& entry) {
+    const pdu::TextCoding coding = PartCoding(entry);
+    return UnitsOfText(entry.text, coding) + UnitsOfText(entry.addBefore, coding) <=
+           RoomOfOneMessage(entry, coding);
+}
+
 }  // namespace
 
 bool AddBeforeApplies(const COutboxEntry& entry) {
@@ -172,8 +259,32 @@ int32_t SplitEntry(std::vector<std::string>& parts, const COutboxEntry& entry) {
     return static_cast<int32_t>(parts.size());
 }
 
+bool Concatenates(const COutboxEntry& entry) {
+    return entry.splitting && entry.concatenate;
+}
+
+ConcatenatedSplit SplitConcatenated(const COutboxEntry& entry, bool sixteenBitReference) {
+    if (FitsOneMessage(entry)) {
+        ConcatenatedSplit single;
+        SplitEntry(single.parts, entry);
+        return single;
+    }
+    const size_t octets = ConcatenationElementOctets(sixteenBitReference);
+    std::optional<ConcatenatedSplit> split = IsEightBit(entry)
+                                                 ? SplitConcatenatedData(entry, octets)
+                                                 : SplitConcatenatedText(entry, octets);
+    if (!split || split->parts.size() > kMostConcatenatedParts) {
+        return {};
+    }
+    return std::move(*split);
+}
+
 int32_t SplitForSending(std::vector<std::string>& parts, const COutboxEntry& entry,
                         CNbsHeader& nbs) {
+    if (Concatenates(entry)) {
+        parts = SplitConcatenated(entry, false).parts;
+        return parts.empty() ? kNoParts : static_cast<int32_t>(parts.size());
+    }
     if (!IsSocketSplitting(entry)) {
         return SplitEntry(parts, entry);
     }

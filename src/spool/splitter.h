@@ -42,9 +42,31 @@ size_t UnitsOfText(std::string_view text, pdu::TextCoding coding);
 // text, so splitting always ends.
 int32_t SplitEntry(std::vector<std::string>& parts, const COutboxEntry& entry);
 
+// Whether a long text of the entry goes out concatenated: its service splits and asks for it.
+bool Concatenates(const COutboxEntry& entry);
+
+// The parts of a concatenated message and what the user data header of each carries besides
+// the concatenation element.
+struct ConcatenatedSplit {
+    std::vector<std::string> parts;  // a single part goes without a header
+    std::string sharedElements;      // 8-bit data: the elements of the data's own header
+};
+
+// Splits an entry that concatenates, with room left in every part for the concatenation
+// element of 8-bit or 16-bit references. A text that fits one message is SplitEntry's one part.
+// Otherwise the add-before text goes once in front of the whole (where the rule applies), and
+// the cut falls at the room alone, never inside a character: no numbering, no trimming and no
+// socket segments, so the receiver joins the parts into the text as written. 8-bit data starts
+// with its own header: its elements (but a concatenation of its own) go into every part and
+// its data is cut. Nothing (no parts)
+// when the parts would be more than a concatenation can number, or 8-bit data's header does
+// not fit it.
+ConcatenatedSplit SplitConcatenated(const COutboxEntry& entry, bool sixteenBitReference);
+
 // The parts as the outbox sends them: the narrow-band socket segments of nbs, with the
-// add-before text as their prefix, for an entry that asks for them, else SplitEntry. Their
-// number; 0 (socket segments) or kNoParts when none can be made.
+// add-before text as their prefix, for an entry that asks for them, else SplitEntry; the
+// parts of 8-bit references for an entry that concatenates. Their number; 0 (socket segments)
+// or kNoParts when none can be made.
 int32_t SplitForSending(std::vector<std::string>& parts, const COutboxEntry& entry,
                         CNbsHeader& nbs);
 

@@ -112,6 +112,7 @@ ServiceSplittingPage::ServiceSplittingPage(CService& service)
     Add(CheckBoxControl("optimize", LoadString(kOptimizeLabel)));
     Add(CheckBoxControl("enumerate", LoadString(kEnumerateLabel)));
     Add(CheckBoxControl("nbs", LoadString(kNbsLabel)));
+    Add(CheckBoxControl("concatenate", LoadString(kConcatenateLabel)));
 }
 
 void ServiceSplittingPage::OnOpen() {
@@ -119,22 +120,30 @@ void ServiceSplittingPage::OnOpen() {
     SetChecked("optimize", service_.optimizeSplitting);
     SetChecked("enumerate", service_.enumerateSplitting);
     SetChecked("nbs", service_.nbsSplitting);
+    SetChecked("concatenate", service_.concatenate);
     EnableKinds();
 }
 
 void ServiceSplittingPage::OnChanged(const std::string& id) {
-    if (id == "splitting") {
+    if (id == "concatenate" && Checked("concatenate")) {
+        SetChecked("enumerate", false);
+        SetChecked("nbs", false);
+    }
+    if (id == "splitting" || id == "concatenate") {
         EnableKinds();
     } else if (id == "nbs") {
         SetModified(true);
     }
 }
 
+// Concatenated parts are numbered by the receiving phone: no "k/n " and no socket header.
 void ServiceSplittingPage::EnableKinds() {
     const bool splitting = Checked("splitting");
-    for (const char* kind : {"optimize", "enumerate", "nbs"}) {
-        Enable(kind, splitting);
-    }
+    const bool numbered = splitting && !Checked("concatenate");
+    Enable("optimize", splitting);
+    Enable("concatenate", splitting);
+    Enable("enumerate", numbered);
+    Enable("nbs", numbered);
 }
 
 bool ServiceSplittingPage::OnApply() {
@@ -142,6 +151,7 @@ bool ServiceSplittingPage::OnApply() {
     service_.optimizeSplitting = Checked("optimize");
     service_.enumerateSplitting = Checked("enumerate");
     service_.nbsSplitting = Checked("nbs");
+    service_.concatenate = Checked("concatenate");
     return true;
 }
 

@@ -124,6 +124,7 @@ inline constexpr unsigned kMessagingIntro = 1073;
 inline constexpr unsigned kAddBeforeLabel = 1074;
 inline constexpr unsigned kNotificationOnlyLabel = 1075;
 inline constexpr unsigned kDefaultOptionLabel = 1076;
+inline constexpr unsigned kConcatenateLabel = 1078;
 inline constexpr unsigned kNumberRangeMessage = 1080;  // "%d", "%d"
 inline constexpr unsigned kTooManyCharacters = 1081;   // "%d"
 inline constexpr unsigned kWholeNumberMessage = 1082;

@@ -107,7 +107,20 @@ constexpr FlagField kFlagFields[] = {
     {"--notifications-only,!--always-add-before",
      "Put the add-before text only before messages that ask for a delivery notification",
      &CService::useNotificationString},
+    {"--concatenate,!--no-concatenate",
+     "Send a long text as parts the receiving phone joins into one message (used with "
+     "splitting; not with --enumerate or --nbs)",
+     &CService::concatenate},
 };
+
+constexpr size_t FlagIndex(bool CService::*member) {
+    for (size_t i = 0; i < std::size(kFlagFields); ++i) {
+        if (kFlagFields[i].member == member) {
+            return i;
+        }
+    }
+    return std::size(kFlagFields);
+}
 
 // The options of the service sheet's fields, for add and edit; only the given ones change
 // the profile.
@@ -167,6 +180,26 @@ struct ProfileOptions {
         }
         if (alphabetOption->count() > 0) {
             profile.alphabet = AlphabetOfName(alphabet).value_or(profile.alphabet);
+        }
+    }
+
+    bool Given(bool CService::*member) const { return flagOptions[FlagIndex(member)]->count() > 0; }
+    // Given and switched on.
+    bool SwitchedOn(bool CService::*member) const {
+        return Given(member) && flags[FlagIndex(member)];
+    }
+
+    // The receiving phone numbers concatenated parts itself: a "k/n " in front or a socket
+    // header would only garble the joined text, so the outbox ignores them; asked for together,
+    // they are refused.
+    void RefuseConcatenationWithNumbering(const CService& profile) const {
+        const bool touched = Given(&CService::concatenate) ||
+                             Given(&CService::enumerateSplitting) || Given(&CService::nbsSplitting);
+        if (touched && profile.concatenate &&
+            (profile.enumerateSplitting || profile.nbsSplitting)) {
+            UsageError(
+                "--concatenate cannot go with --enumerate or --nbs (the receiving phone puts "
+                "concatenated parts in order itself); give --no-concatenate to number the parts");
         }
     }
 
@@ -274,6 +307,7 @@ json ProfileJson(const CService& p, bool isDefault) {
             {"use_notification_string", p.useNotificationString},
             {"default_options", p.defaultOptions},
             {"alphabet", AlphabetName(p.alphabet)},
+            {"concatenate", p.concatenate},
             {"properties", p.PropertiesText()},
             {"default", isDefault}};
 }
@@ -370,6 +404,7 @@ void Show(const std::string& hostName, bool asJson) {
         {"Notifications only", yesNo(p.useNotificationString)},
         {"Default options", std::to_string(p.defaultOptions)},
         {"Alphabet", std::string(AlphabetName(p.alphabet))},
+        {"Concatenate", yesNo(p.concatenate)},
         {"Properties", InternalToHost(p.PropertiesText())},
         {"Default service", yesNo(name == list.defaultName())},
     };
@@ -386,7 +421,12 @@ void Add(const std::string& hostName, const ProfileOptions& options) {
     profile.port = FirstConfiguredPort();
     // A new profile lets every text travel; the fixed table stays for the profiles before it.
     profile.alphabet = pdu::Alphabet::kAuto;
+    // Long texts reach a new profile's receivers as one message, unless the parts are to be
+    // numbered instead.
+    profile.concatenate = !options.SwitchedOn(&CService::enumerateSplitting) &&
+                          !options.SwitchedOn(&CService::nbsSplitting);
     options.ApplyTo(profile);
+    options.RefuseConcatenationWithNumbering(profile);
     if (profile.port.empty()) {
         Refuse(Shown(kNoPortText));
     }
@@ -414,6 +454,7 @@ void Edit(const std::string& hostName, const std::optional<std::string>& hostNew
         profile.name = CheckedName(*hostNewName);
     }
     options.ApplyTo(profile);
+    options.RefuseConcatenationWithNumbering(profile);
     if (list.IsNameTaken(profile.name, name)) {
         Refuse(Shown(kNameExistsText));
     }

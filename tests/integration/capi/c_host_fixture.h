@@ -43,7 +43,8 @@ struct Profile {
     std::string smsc;
     std::string addBefore;
     uint32_t defaultOptions = 0;
-    std::optional<uint32_t> alphabet;  // none: a profile stored before there was a choice
+    std::optional<uint32_t> alphabet;     // none: a profile stored before there was a choice
+    std::optional<uint32_t> concatenate;  // none: a profile stored before there was a choice
 };
 
 inline Steps Join(std::initializer_list<Steps> pieces) {
@@ -175,6 +176,9 @@ class CHostOnSim : public ::testing::Test {
         key->WriteNumber("Default Options", p.defaultOptions);
         if (p.alphabet) {
             key->WriteNumber("Alphabet", *p.alphabet);
+        }
+        if (p.concatenate) {
+            key->WriteNumber("Concatenate", *p.concatenate);
         }
         std::string names;
         root->ReadString("Services", names, reg::kListBuffer);

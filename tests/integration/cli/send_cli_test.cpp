@@ -217,6 +217,8 @@ TEST_F(SendCommand, InterruptedWhileWaitingTakesTheMessageOutOfTheOutbox) {
 // message is reported failed with the parts that went out, and the saved outbox state stays.
 TEST_F(SendCommand, InterruptedWhileSendingStopsAfterThePartOnTheLine) {
     SimProcess& sim = ConfiguredSim({"--delay", "10"});
+    // More parts than a concatenated message can have.
+    ASSERT_EQ(Run({"service", "edit", "Sms", "--no-concatenate"}).exitCode, 0);
     auto key = reg::Key::Create(reg::Root::LocalMachine, kComponentKey);
     key->WriteNumber("Max Parts", 1000);  // 100 000 characters are 625 parts
     for (uint32_t active : {0u, 1u}) {

@@ -164,6 +164,33 @@ TEST_F(ServiceSheet, UntickingSplittingDisablesTheKindsAndKeepsTheirTicks) {
     EXPECT_TRUE(office.enumerateSplitting);
 }
 
+// Concatenated parts are numbered by the receiving phone: ticking the box clears and disables
+// the numbering and the socket header, and unticking splitting disables the box as well.
+TEST_F(ServiceSheet, ConcatenateTakesThePlaceOfNumberingAndSockets) {
+    component_.SyncInit();
+    CService office = Stored("Office");
+    EXPECT_EQ(
+        Edit(office,
+             {act::ShowPage(kSplitting), act::ExpectChecked("concatenate", false),
+              act::ExpectEnabled("enumerate", true), act::Check("nbs", true),
+              act::Check("concatenate", true), act::ExpectChecked("enumerate", false),
+              act::ExpectChecked("nbs", false), act::ExpectEnabled("enumerate", false),
+              act::ExpectEnabled("nbs", false), act::ExpectEnabled("optimize", true),
+              act::Check("splitting", false), act::ExpectEnabled("concatenate", false),
+              act::Check("splitting", true), act::ExpectEnabled("enumerate", false), act::Ok()}),
+        ui::FormResult::Ok);
+    EXPECT_TRUE(office.concatenate);
+    EXPECT_FALSE(office.enumerateSplitting);
+    EXPECT_FALSE(office.nbsSplitting);
+
+    EXPECT_EQ(Edit(office, {act::ShowPage(kSplitting), act::ExpectChecked("concatenate", true),
+                            act::Check("concatenate", false), act::ExpectEnabled("enumerate", true),
+                            act::Check("enumerate", true), act::Ok()}),
+              ui::FormResult::Ok);
+    EXPECT_FALSE(office.concatenate);
+    EXPECT_TRUE(office.enumerateSplitting);
+}
+
 TEST_F(ServiceSheet, OnlyTheNarrowbandSocketsBoxAndTheDefaultOptionEnableApply) {
     component_.SyncInit();
     CService office = Stored("Office");

@@ -125,8 +125,13 @@ TEST_F(EntryFromRecordTest, ATextNeedingMorePartsThanTheMostIsTooLong) {
     CService socket = plain;
     socket.name = "Socket";
     socket.nbsSplitting = true;
-    ASSERT_TRUE(services_.Add(plain) && services_.Add(numbered) && services_.Add(socket));
+    CService joined = plain;
+    joined.name = "Joined";
+    joined.concatenate = true;
+    ASSERT_TRUE(services_.Add(plain) && services_.Add(numbered) && services_.Add(socket) &&
+                services_.Add(joined));
     constexpr size_t kSocketChunk = 138;  // 160 less the segment header
+    constexpr size_t kJoinedPart = 153;   // 160 less the concatenation header
     struct Case {
         const char* service;
         const char* options;
@@ -148,6 +153,13 @@ TEST_F(EntryFromRecordTest, ATextNeedingMorePartsThanTheMostIsTooLong) {
         {"Long", "0", 161, 1, REVOVU_TEXT_TOO_LONG},
         {"Long", "0", 1000000, 10000, 0},
         {"Long", "0", 1000000, kDefaultMaxParts, REVOVU_TEXT_TOO_LONG},
+        {"Joined", "0", 160, 1, 0},  // one message, no header
+        {"Joined", "0", 3 * kJoinedPart, 3, 0},
+        {"Joined", "0", 3 * kJoinedPart + 1, 3, REVOVU_TEXT_TOO_LONG},
+        {"Joined", "0", 255 * kJoinedPart, kDefaultMaxParts, 0},
+        // More than a header can number, whatever "Max Parts" allows.
+        {"Joined", "0", 255 * kJoinedPart + 1, kDefaultMaxParts, REVOVU_TEXT_TOO_LONG},
+        {"Joined", "0", 255 * kJoinedPart + 1, 1000, REVOVU_TEXT_TOO_LONG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.service) + " options " + c.options + " length " +
@@ -157,6 +169,8 @@ TEST_F(EntryFromRecordTest, ATextNeedingMorePartsThanTheMostIsTooLong) {
             std::string(c.service) + "|+49|||" + c.options + "|" + std::string(c.length, 'A');
         EXPECT_EQ(Submit(record).status, c.status);
     }
+    EXPECT_EQ(Submit("Joined|+49|||0|x").entry.concatenate, 1);
+    EXPECT_EQ(Submit("Long|+49|||0|x").entry.concatenate, 0);
 }
 
 std::string Repeated(std::string_view piece, size_t times) {

@@ -1,4 +1,4 @@
-// One profile in the registry: the fifteen values, the type requirement, what a load does
+// One profile in the registry: the sixteen values, the type requirement, what a load does
 // with missing, over-long and hostile values, and the properties text.
 #include <gtest/gtest.h>
 
@@ -29,10 +29,11 @@ CService Office() {
     s.useNotificationString = true;
     s.defaultOptions = 6;
     s.alphabet = pdu::Alphabet::kExtended;
+    s.concatenate = true;
     return s;
 }
 
-TEST_F(ServiceProfile, SaveWritesFifteenTypedValuesThatLoadBack) {
+TEST_F(ServiceProfile, SaveWritesSixteenTypedValuesThatLoadBack) {
     const CService office = Office();
     ASSERT_TRUE(office.Save());
     auto key = reg::Key::Open(reg::Root::LocalMachine, ServiceKeyPath("Office"));
@@ -44,9 +45,10 @@ TEST_F(ServiceProfile, SaveWritesFifteenTypedValuesThatLoadBack) {
         EXPECT_EQ(value->type, reg::kTypeString) << name;
         EXPECT_EQ(value->data.back(), '\0') << name;
     }
-    const char* numbers[] = {"Component Type",          "Splitting",       "Optimize Splitting",
-                             "Enumerate Splitting",     "NBS Splitting",   "Resend Attempts",
-                             "Use Notification String", "Default Options", "Alphabet"};
+    const char* numbers[] = {
+        "Component Type", "Splitting",       "Optimize Splitting",      "Enumerate Splitting",
+        "NBS Splitting",  "Resend Attempts", "Use Notification String", "Default Options",
+        "Alphabet",       "Concatenate"};
     for (const char* name : numbers) {
         auto value = key->ReadValue(name);
         ASSERT_TRUE(value) << name;

@@ -301,6 +301,141 @@ TEST(SplitEntry, RandomUnicodeTextsAreCutBetweenCharactersWithinTheRoom) {
     }
 }
 
+COutboxEntry Concatenating(std::string text, pdu::Alphabet alphabet = pdu::Alphabet::kAuto) {
+    COutboxEntry entry = Entry(std::move(text), alphabet);
+    entry.concatenate = 1;
+    return entry;
+}
+
+struct ConcatenatedCase {
+    const char* name;
+    COutboxEntry entry;
+    bool sixteenBit;
+    std::vector<std::string> parts;
+    std::string sharedElements = {};
+};
+
+// Room for the header in every part: 153 septets, 67 UCS2 units or 134 octets with 8-bit
+// references, one octet less with 16-bit ones; a text that fits one message has no header.
+std::vector<ConcatenatedCase> ConcatenatedCases() {
+    const std::string zhe = "\u0416";
+    const std::string emoji = "\U0001F600";
+    const std::string t161 = Letters(161);
+    const std::string t307 = Letters(307);
+    std::vector<ConcatenatedCase> cases;
+    cases.push_back(
+        {"fits_one_message_without_header", Concatenating(Letters(160)), false, {Letters(160)}});
+    cases.push_back({"one_over_gives_153_and_8",
+                     Concatenating(t161),
+                     false,
+                     {t161.substr(0, 153), t161.substr(153)}});
+    cases.push_back({"sixteen_bit_references_leave_152",
+                     Concatenating(t161),
+                     true,
+                     {t161.substr(0, 152), t161.substr(152)}});
+    cases.push_back({"two_full_parts_and_one_letter",
+                     Concatenating(t307),
+                     false,
+                     {t307.substr(0, 153), t307.substr(153, 153), t307.substr(306)}});
+    cases.push_back({"extension_character_never_split_at_the_cut",
+                     Concatenating(Letters(152) + "\u20AC" + Letters(10)),
+                     false,
+                     {Letters(152), "\u20AC" + Letters(10)}});
+    cases.push_back({"extension_character_fits_the_last_two_septets",
+                     Concatenating(Letters(151) + "\u20AC" + Letters(10)),
+                     false,
+                     {Letters(151) + "\u20AC", Letters(10)}});
+    cases.push_back({"ucs2_gives_67_units",
+                     Concatenating(Repeated(zhe, 71)),
+                     false,
+                     {Repeated(zhe, 67), Repeated(zhe, 4)}});
+    cases.push_back({"ucs2_with_sixteen_bit_references_gives_66",
+                     Concatenating(Repeated(zhe, 71)),
+                     true,
+                     {Repeated(zhe, 66), Repeated(zhe, 5)}});
+    cases.push_back({"surrogate_pair_never_split_at_the_cut",
+                     Concatenating(Repeated(zhe, 66) + emoji + Repeated(zhe, 5)),
+                     false,
+                     {Repeated(zhe, 66), emoji + Repeated(zhe, 5)}});
+    cases.push_back({"surrogate_pair_takes_the_last_two_units",
+                     Concatenating(Repeated(zhe, 65) + emoji + Repeated(zhe, 5)),
+                     false,
+                     {Repeated(zhe, 65) + emoji, Repeated(zhe, 5)}});
+
+    // The joined text must read as written: no numbers, nothing trimmed, and the add-before
+    // text once in front of the whole.
+    std::string words;
+    while (words.size() < 200) {
+        words += "word ";
+    }
+    COutboxEntry numberedAndTrimmed = Concatenating(words, pdu::Alphabet::kDefault);
+    numberedAndTrimmed.enumerateSplitting = 1;
+    numberedAndTrimmed.optimizeSplitting = 1;
+    numberedAndTrimmed.nbsSplitting = 1;
+    cases.push_back({"numbering_trimming_and_sockets_are_left_out",
+                     numberedAndTrimmed,
+                     false,
+                     {words.substr(0, 153), words.substr(153)}});
+    COutboxEntry greeted = Concatenating(Letters(160), pdu::Alphabet::kDefault);
+    greeted.addBefore = "ACME: ";
+    const std::string whole = "ACME: " + Letters(160);
+    cases.push_back({"add_before_once_in_front_of_the_whole",
+                     greeted,
+                     false,
+                     {whole.substr(0, 153), whole.substr(153)}});
+
+    // 8-bit data brings its own header: port addressing goes into every part, beside the
+    // concatenation element.
+    const std::string data(300, 'D');
+    COutboxEntry ported = Concatenating("0605040B8423F0" + data);
+    ported.options = kOptionHex;
+    cases.push_back({"eight_bit_data_keeps_its_elements_in_every_part",
+                     ported,
+                     false,
+                     {data.substr(0, 256), data.substr(256)},
+                     std::string("\x05\x04\x0B\x84\x23\xF0", 6)});
+    COutboxEntry resplit = Concatenating("0B00030A020105040B8423F0" + data);
+    resplit.options = kOptionHex;  // its own concatenation no longer fits the parts
+    cases.push_back({"eight_bit_data_leaves_its_own_concatenation_out",
+                     resplit,
+                     false,
+                     {data.substr(0, 256), data.substr(256)},
+                     std::string("\x05\x04\x0B\x84\x23\xF0", 6)});
+    COutboxEntry bare = Concatenating("00" + data);
+    bare.options = kOptionHex;
+    cases.push_back({"eight_bit_data_with_an_empty_header_gives_134_octets",
+                     bare,
+                     false,
+                     {data.substr(0, 268), data.substr(268)}});
+    COutboxEntry cutHeader = Concatenating("FF" + data);  // 255 octets of header announced
+    cutHeader.options = kOptionHex;
+    cases.push_back(
+        {"eight_bit_data_without_its_whole_header_gives_nothing", cutHeader, false, {}});
+    cases.push_back(
+        {"more_than_255_parts_give_nothing", Concatenating(Letters(255 * 153 + 1)), false, {}});
+    return cases;
+}
+
+TEST(SplitConcatenated, RoomForTheHeader) {
+    for (const ConcatenatedCase& c : ConcatenatedCases()) {
+        const ConcatenatedSplit split = SplitConcatenated(c.entry, c.sixteenBit);
+        EXPECT_EQ(split.parts, c.parts) << c.name;
+        EXPECT_EQ(split.sharedElements, c.sharedElements) << c.name;
+    }
+    EXPECT_EQ(SplitConcatenated(Concatenating(Letters(255 * 153)), false).parts.size(), 255u);
+}
+
+// Submission counts the parts against "Max Parts" the way the outbox cuts them.
+TEST(SplitForSending, CountsConcatenatedParts) {
+    CNbsHeader nbs;
+    std::vector<std::string> parts;
+    COutboxEntry entry = Entry(Letters(320));
+    EXPECT_EQ(SplitForSending(parts, entry, nbs), 2);
+    entry.concatenate = 1;
+    EXPECT_EQ(SplitForSending(parts, entry, nbs), 3);
+    EXPECT_EQ(parts.back(), Letters(320).substr(306));
+}
+
 TEST(SplitEntry, Cases) {
     for (const SplitCase& c : Cases()) {
         std::vector<std::string> parts{"stale"};

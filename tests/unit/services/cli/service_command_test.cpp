@@ -100,6 +100,48 @@ TEST_F(ServiceCommand, AlphabetOfNewEditedAndOlderProfiles) {
         << shown;
 }
 
+// New profiles concatenate unless their parts are to be numbered; the profiles stored before
+// the value existed do not.
+TEST_F(ServiceCommand, ConcatenateOfNewEditedAndOlderProfiles) {
+    ConfigurePorts("COM2|");
+    struct Case {
+        std::vector<std::string> args;
+        const char* profile;
+        bool concatenates;
+    };
+    const Case cases[] = {
+        {{"add", "Plain", "--port", "COM2", "--splitting"}, "Plain", true},
+        {{"add", "Numbered", "--port", "COM2", "--splitting", "--enumerate"}, "Numbered", false},
+        {{"add", "Sockets", "--port", "COM2", "--splitting", "--nbs"}, "Sockets", false},
+        {{"add", "Unnumbered", "--port", "COM2", "--no-enumerate"}, "Unnumbered", true},
+        {{"add", "Separate", "--port", "COM2", "--no-concatenate"}, "Separate", false},
+        {{"edit", "Plain", "--no-concatenate"}, "Plain", false},
+        {{"edit", "Separate", "--concatenate"}, "Separate", true},
+        {{"edit", "Numbered", "--no-enumerate", "--concatenate"}, "Numbered", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        auto result = Run(c.args);
+        ASSERT_EQ(result.exitCode, 0) << result.output;
+        EXPECT_EQ(StoredProfile(c.profile).concatenate, c.concatenates);
+    }
+    EXPECT_FALSE(StoredProfile("Numbered").enumerateSplitting);
+
+    auto older = reg::Key::Create(reg::Root::LocalMachine, ServiceKeyPath("Older"));
+    older->WriteNumber("Component Type", 1);
+    auto services = reg::Key::Create(reg::Root::LocalMachine, kServicesKey);
+    std::string names;
+    services->ReadString("Services", names);
+    services->WriteString("Services", names + "Older|");
+    const auto list = nlohmann::json::parse(Run({"list", "--json"}).output);
+    EXPECT_EQ(list["services"].back()["name"], "Older");
+    EXPECT_EQ(list["services"].back()["concatenate"], false);
+    EXPECT_EQ(list["services"].front()["concatenate"], false);  // Plain, edited
+    const std::string shown = Run({"show", "Separate"}).output;
+    EXPECT_NE(shown.find("Concatenate:" + std::string(9, ' ') + "Yes\n"), std::string::npos)
+        << shown;
+}
+
 // The outbox sends a service whose port is not configured through another port: the command
 // says so, and stores the service as asked.
 TEST_F(ServiceCommand, APortThatIsNotConfiguredIsWarnedOf) {
@@ -149,6 +191,10 @@ TEST_F(ServiceCommand, RefusalsLeaveTheRegistryAsItWas) {
         {{"add", "Alerts", "--port", "COM3", "--default-options", "-2"}, 2, "--default-options"},
         {{"add", "Alerts", "--port", "COM3", "--alphabet", "utf8"}, 2, "--alphabet"},
         {{"edit", "Office", "--alphabet", "2"}, 2, "--alphabet"},
+        {{"add", "Alerts", "--port", "COM3", "--concatenate", "--enumerate"},
+         2,
+         "--concatenate cannot go with --enumerate or --nbs"},
+        {{"edit", "Office", "--nbs"}, 2, "--concatenate cannot go with"},
         // A centre the library would not send: refused where it is typed.
         {{"add", "Alerts", "--port", "COM3", "--smsc", "+49 171 O76"}, 2, "--smsc: not a number"},
         {{"add", "Alerts", "--port", "COM3", "--smsc", "+49\"\rAT+CMGD=1,4"}, 2, "--smsc"},
