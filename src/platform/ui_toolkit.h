@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_queue.h"
+
 namespace revovu::ui {
 
 enum class Buttons { Ok, YesNo };
@@ -41,9 +43,13 @@ struct MenuItem {
 
 enum class TrayIconChange { Add, Modify, Delete };
 
+// The icon's events go to the window as the callback message, the icon's identifier in wparam
+// and the mouse message (a right button's release, a left double click) in lparam.
 struct TrayIcon {
     uint32_t id = 0;
     std::string tip;
+    WindowHandle window = 0;
+    uint32_t callbackMessage = 0;
 };
 
 class Toolkit {

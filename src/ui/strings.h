@@ -131,6 +131,7 @@ inline constexpr unsigned kServiceNameCharacters = 1083;
 inline constexpr unsigned kAboutCaption = 1090;
 inline constexpr unsigned kAboutProduct = 240;
 inline constexpr unsigned kAboutMaker = 241;
+inline constexpr unsigned kMenuQuit = 1100;
 
 // The entry with each "%s" or "%d" replaced by the next argument, taken as plain text.
 std::string Formatted(unsigned id, std::initializer_list<std::string_view> arguments);

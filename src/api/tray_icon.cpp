@@ -1,0 +1,57 @@
+#include "api/tray_icon.h"
+
+#include <mutex>
+#include <optional>
+#include <utility>
+
+#include "platform/registry.h"
+#include "platform/timing.h"
+#include "ui/tray_window.h"
+
+namespace revovu::api {
+namespace {
+
+constexpr const char* kTrayIconValue = "Tray Icon";
+
+// A plain pointer: the icon is removed explicitly at the unload, before the component goes.
+std::mutex g_trayMutex;
+ui::TrayWindow* g_tray = nullptr;
+
+bool TrayIconConfigured() {
+    uint32_t wanted = 0;
+    const std::optional<reg::Key> key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey);
+    return key && key->ReadNumber(kTrayIconValue, wanted) && wanted != 0;
+}
+
+}  // namespace
+
+void MakeTrayIcon(CComponent& component) {
+    std::lock_guard lock(g_trayMutex);
+    if (g_tray == nullptr) {
+        g_tray = new ui::TrayWindow(component);
+    }
+}
+
+void MakeConfiguredTrayIcon(CComponent& component) {
+    if (TrayIconConfigured()) {
+        MakeTrayIcon(component);
+    }
+}
+
+void SetTrayQuit(std::function<void()> quit) {
+    std::lock_guard lock(g_trayMutex);
+    if (g_tray != nullptr) {
+        g_tray->SetQuit(std::move(quit));
+    }
+}
+
+void RemoveTrayIcon() {
+    ui::TrayWindow* tray = nullptr;
+    {
+        std::lock_guard lock(g_trayMutex);
+        tray = std::exchange(g_tray, nullptr);
+    }
+    delete tray;
+}
+
+}  // namespace revovu::api

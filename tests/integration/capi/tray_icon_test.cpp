@@ -1,0 +1,46 @@
+// The component's tray icon seen from the C host: made on the host's thread by a start when
+// the component value "Tray Icon" asks for it, or when the host asks, and kept through a stop.
+// The icon's window is seen by its refresh, a message of the host's thread at every period.
+#include <cstdlib>
+
+#include "c_host_fixture.h"
+
+namespace revovu::test {
+namespace {
+
+class TrayIconOfTheHost : public CHostOnSim {
+  protected:
+    TrayIconOfTheHost() {
+        registry_.SetTiming("Tray Icon Refresh", 20);
+        setenv("REVOVU_TOOLKIT", "headless", 1);  // no desktop's tray, whatever this one has
+    }
+    ~TrayIconOfTheHost() override { unsetenv("REVOVU_TOOLKIT"); }
+
+    static int Dispatched(const HostRun& run, size_t n) {
+        return run.Step("dispatched", n).value("count", -1);
+    }
+};
+
+TEST_F(TrayIconOfTheHost, AStartMakesItOnlyWhenTheSettingsAskAndAStopKeepsIt) {
+    HostRun without = RunHost({"init", "dispatched", "300", "exit"});
+    ASSERT_EQ(without.exitCode(), 0) << without.output();
+    EXPECT_EQ(Dispatched(without, 0), 0) << without.output();
+
+    SetNumber("Tray Icon", 1);
+    HostRun with = RunHost({"init", "dispatched", "300", "exit", "dispatched", "300"});
+    ASSERT_EQ(with.exitCode(), 0) << with.output();
+    EXPECT_GE(Dispatched(with, 0), 3) << with.output();
+    EXPECT_GE(Dispatched(with, 1), 3) << "the icon stays through a stop: " << with.output();
+}
+
+TEST_F(TrayIconOfTheHost, AHostAsksForItOnceTheComponentRuns) {
+    HostRun run = RunHost({"tray", "dispatched", "200", "init", "tray", "dispatched", "300"});
+    ASSERT_EQ(run.exitCode(), 0) << run.output();
+    EXPECT_EQ(run.Step("tray", 0)["rc"], 5) << "not initialised";
+    EXPECT_EQ(Dispatched(run, 0), 0);
+    EXPECT_EQ(run.Step("tray", 1)["rc"], 0);
+    EXPECT_GE(Dispatched(run, 1), 3) << run.output();
+}
+
+}  // namespace
+}  // namespace revovu::test
