@@ -1,13 +1,35 @@
 #include "platform/ui_toolkit.h"
 
+#include <stdlib.h>
+
 #include <mutex>
+
+#include "platform/graphical_toolkit.h"
 
 namespace revovu::ui {
 namespace {
 
+// REVOVU_TOOLKIT names the backend ("headless", "console" or "qt"); without it (or with
+// another name) the graphical one where a display exists, else the headless one. The
+// graphical one is opened at its first question.
+std::shared_ptr<Toolkit> DefaultToolkit() {
+    const char* chosen = getenv("REVOVU_TOOLKIT");
+    const std::string name = chosen != nullptr ? chosen : "";
+    if (name == "headless") {
+        return std::make_shared<HeadlessToolkit>();
+    }
+    if (name == "console") {
+        return std::make_shared<ConsoleToolkit>();
+    }
+    if (name == "qt" || DisplayAvailable()) {
+        return std::make_shared<DeferredGraphicalToolkit>();
+    }
+    return std::make_shared<HeadlessToolkit>();
+}
+
 struct ToolkitSlot {
     std::mutex mutex;
-    std::shared_ptr<Toolkit> toolkit = std::make_shared<HeadlessToolkit>();
+    std::shared_ptr<Toolkit> toolkit = DefaultToolkit();
 };
 
 ToolkitSlot& Slot() {
@@ -35,7 +57,7 @@ std::shared_ptr<Toolkit> CurrentToolkit() {
 
 void SetToolkit(std::shared_ptr<Toolkit> toolkit) {
     std::lock_guard lock(Slot().mutex);
-    Slot().toolkit = toolkit ? std::move(toolkit) : std::make_shared<HeadlessToolkit>();
+    Slot().toolkit = toolkit ? std::move(toolkit) : DefaultToolkit();
 }
 
 bool SelectToolkit(const std::string& name) {
@@ -45,6 +67,14 @@ bool SelectToolkit(const std::string& name) {
     }
     if (name == "console") {
         SetToolkit(std::make_shared<ConsoleToolkit>());
+        return true;
+    }
+    if (name == "qt") {
+        std::shared_ptr<Toolkit> graphical = GraphicalToolkit();
+        if (!graphical) {
+            return false;
+        }
+        SetToolkit(std::move(graphical));
         return true;
     }
     return false;

@@ -1,8 +1,9 @@
 // The few things the component asks of a user interface: message boxes, the PIN and PUK
 // dialogs, the wait cursor, and for the dialog layer (src/ui) its forms shown modally, the
-// tray icon and its popup menu. The backend is chosen at run time: headless by default (every
+// tray icon and its popup menu. The backend is chosen at run time: the headless one (every
 // dialog ends as cancelled, every message box with its default answer), the console, a
-// scripted one for tests, or a graphical one.
+// scripted one for tests, or the graphical one. By default it is the graphical one where a
+// display exists and the headless one elsewhere; REVOVU_TOOLKIT=headless|console|qt chooses.
 #pragma once
 
 #include <cstdint>
@@ -103,8 +104,10 @@ class ConsoleToolkit : public Toolkit {
 };
 
 std::shared_ptr<Toolkit> CurrentToolkit();
+// nullptr for the default one.
 void SetToolkit(std::shared_ptr<Toolkit> toolkit);
-// "headless" or "console"; false for a name no backend has.
+// "headless", "console" or "qt"; false for a name no backend has, and for "qt" without a
+// display or without its library.
 bool SelectToolkit(const std::string& name);
 
 // Shows the wait cursor while it lives.

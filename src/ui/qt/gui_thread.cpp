@@ -1,0 +1,104 @@
+#include "ui/qt/gui_thread.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace revovu::ui::qt {
+namespace {
+
+// How long a waiting thread sleeps between two looks at its own messages.
+constexpr std::chrono::milliseconds kWaitSlice{10};
+
+DispatchOne g_dispatch = nullptr;
+
+// Makes the application on a thread of the backend and runs its loop; returns once it runs.
+void StartOwnApplication() {
+    std::promise<void> made;
+    std::thread([&made] {
+        static int argc = 1;
+        static char name[] = "revovu";
+        static char* argv[] = {name, nullptr};
+        // Lives until the process ends: Qt's objects may be used by any later dialog.
+        auto* application = new QApplication(argc, argv);
+        application->setQuitOnLastWindowClosed(false);
+        made.set_value();
+        application->exec();
+    }).detach();
+    made.get_future().wait();
+}
+
+QCoreApplication& Application() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        if (QCoreApplication::instance() == nullptr) {
+            StartOwnApplication();
+        }
+    });
+    return *QCoreApplication::instance();
+}
+
+struct Job {
+    std::function<void()> work;
+    std::mutex mutex;
+    std::condition_variable ran;
+    bool done = false;
+    std::exception_ptr failure;
+};
+
+void WaitDispatching(Job& job) {
+    std::unique_lock lock(job.mutex);
+    while (!job.done) {
+        if (g_dispatch != nullptr) {
+            lock.unlock();
+            while (g_dispatch()) {
+            }
+            lock.lock();
+        }
+        job.ran.wait_for(lock, kWaitSlice, [&] { return job.done; });
+    }
+}
+
+}  // namespace
+
+void SetWaitingDispatcher(DispatchOne dispatch) {
+    g_dispatch = dispatch;
+}
+
+bool OnGuiThread() {
+    return QThread::currentThread() == Application().thread();
+}
+
+void RunOnGuiThread(std::function<void()> work) {
+    if (OnGuiThread()) {
+        work();
+        return;
+    }
+    auto job = std::make_shared<Job>();
+    job->work = std::move(work);
+    QMetaObject::invokeMethod(
+        &Application(),
+        [job] {
+            try {
+                job->work();
+            } catch (...) {
+                job->failure = std::current_exception();
+            }
+            std::lock_guard lock(job->mutex);
+            job->done = true;
+            job->ran.notify_all();
+        },
+        Qt::QueuedConnection);
+    WaitDispatching(*job);
+    if (job->failure) {
+        std::rethrow_exception(job->failure);
+    }
+}
+
+}  // namespace revovu::ui::qt

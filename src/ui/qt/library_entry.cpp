@@ -1,0 +1,13 @@
+// The entry point of librevovu-qt.so.1, which the component looks up after opening it.
+#include "platform/graphical_toolkit.h"
+#include "ui/qt/gui_thread.h"
+#include "ui/qt/qt_toolkit.h"
+
+extern "C" __attribute__((visibility("default"))) revovu::ui::Toolkit* revovu_qt_toolkit_1(
+    revovu::ui::DispatchOneFunction dispatch) {
+    revovu::ui::qt::SetWaitingDispatcher(dispatch);
+    return new revovu::ui::qt::QtToolkit;
+}
+
+// The component and this library agree on the entry's type.
+static_assert(std::is_same_v<decltype(&revovu_qt_toolkit_1), revovu::ui::GraphicalToolkitEntry>);
