@@ -60,10 +60,14 @@ int32_t PVXRegisterProgressCallback(PVXProgressCallback progress) {
     return REVOVU_OK;
 }
 
-int32_t PVXTrayIcon(PVXTrayQuitCallback quit) {
+int32_t PVXTrayIcon(int32_t show, PVXTrayQuitCallback quit) {
     auto* component = revovu::TheComponent();
     if (component == nullptr) {
         return REVOVU_FAILED;
+    }
+    if (show == 0) {
+        revovu::api::RemoveTrayIcon();
+        return REVOVU_OK;
     }
     if (!component->IsInitialised()) {
         return REVOVU_NOT_INITIALISED;

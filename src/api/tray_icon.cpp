@@ -1,5 +1,6 @@
 #include "api/tray_icon.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -29,6 +30,10 @@ void MakeTrayIcon(CComponent& component) {
     std::lock_guard lock(g_trayMutex);
     if (g_tray == nullptr) {
         g_tray = new ui::TrayWindow(component);
+        // At the process's end the icon goes before the backend that shows it: registered
+        // after the icon was added (and so after the backend was loaded), this runs first.
+        static const bool removedAtExit = std::atexit(RemoveTrayIcon) == 0;
+        (void)removedAtExit;
     }
 }
 

@@ -7,11 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/message_queue.h"
 
 namespace revovu::ui {
 
@@ -44,13 +43,13 @@ struct MenuItem {
 
 enum class TrayIconChange { Add, Modify, Delete };
 
-// The icon's events go to the window as the callback message, the icon's identifier in wparam
-// and the mouse message (a right button's release, a left double click) in lparam.
 struct TrayIcon {
     uint32_t id = 0;
     std::string tip;
-    WindowHandle window = 0;
-    uint32_t callbackMessage = 0;
+    // What the backend tells of a click on the icon, from any thread: the mouse message (a
+    // right button's release, a left double click). It reaches the icon's owner as a window
+    // message, so a backend in a library of its own needs none of the component's queues.
+    std::function<void(intptr_t mouseMessage)> onEvent;
 };
 
 class Toolkit {

@@ -29,13 +29,14 @@ std::string TrayTip(std::string_view text) {
 TrayWindow::TrayWindow(CComponent& component)
     : component_(component),
       toolkit_(CurrentToolkit()),
-      icon_{kTrayIconId, TrayTip(LoadString(kTrayTip))} {
+      icon_{kTrayIconId, TrayTip(LoadString(kTrayTip)), {}} {
     window_ =
         CreateHiddenWindow("PVIMain", [this](uint32_t message, intptr_t wparam, intptr_t lparam) {
             return Handle(message, wparam, lparam);
         });
-    icon_.window = window_;
-    icon_.callbackMessage = kTrayIconMessage;
+    icon_.onEvent = [window = window_](intptr_t mouseMessage) {
+        PostMessage(window, kTrayIconMessage, kTrayIconId, mouseMessage);
+    };
     toolkit_->ChangeTrayIcon(TrayIconChange::Add, icon_);
     timer_ = std::thread([this] { RunTimer(); });
 }

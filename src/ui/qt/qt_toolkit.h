@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "ui/qt/qt_tray.h"
 #include "ui/sim_dialogs.h"
 
 class QWidget;
@@ -21,6 +22,9 @@ class QtToolkit : public DialogToolkit {
     void EndWaitCursor() override;
     void ShowModal(Form& form) override;
     void BringToFront(Form& form) override;
+    // ui/qt/qt_tray.cpp
+    int32_t TrackPopupMenu(const std::vector<MenuItem>& items) override;
+    void ChangeTrayIcon(TrayIconChange change, const TrayIcon& icon) override;
 
   private:
     // The window of the form shown last, the parent of a message box; nullptr for none.
@@ -28,6 +32,8 @@ class QtToolkit : public DialogToolkit {
 
     // The windows of the forms shown now, in the order they opened; GUI thread only.
     std::vector<std::pair<Form*, QWidget*>> shown_;
+    // GUI thread only.
+    TrayIcons trayIcons_;
 };
 
 }  // namespace revovu::ui::qt

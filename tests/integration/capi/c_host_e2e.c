@@ -32,7 +32,7 @@
  *   sleep MS
  *   dispatched MS                             the window messages of this thread dispatched
  *                                             in MS milliseconds
- *   tray                                      PVXTrayIcon without a quit action
+ *   tray SHOW                                 PVXTrayIcon without a quit action
  *   touch PATH                                makes the file, so a test knows the host got here
  *   lifecycle-threads ROUNDS                  two threads start and stop at the same time
  *   bytes                                     from here on texts are printed byte by byte,
@@ -513,8 +513,7 @@ static void step_dispatched(char** a) {
     print_object("step", "dispatched", "i", "count", count);
 }
 static void step_tray(char** a) {
-    (void)a;
-    print_object("step", "tray", "i", "rc", PVXTrayIcon(NULL));
+    print_object("step", "tray", "i", "rc", PVXTrayIcon(atoi(a[0]), NULL));
 }
 static void step_touch(char** a) {
     FILE* file = fopen(a[0], "w");
@@ -561,7 +560,7 @@ static const struct {
     {"register-some", 0, step_register_some},
     {"sleep", 1, step_sleep},
     {"dispatched", 1, step_dispatched},
-    {"tray", 0, step_tray},
+    {"tray", 1, step_tray},
     {"touch", 1, step_touch},
     {"lifecycle-threads", 1, step_lifecycle_threads},
     {"bytes", 0, step_bytes},

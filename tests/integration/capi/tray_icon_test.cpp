@@ -1,8 +1,7 @@
 // The component's tray icon seen from the C host: made on the host's thread by a start when
-// the component value "Tray Icon" asks for it, or when the host asks, and kept through a stop.
+// the component value "Tray Icon" asks for it, or when the host asks, kept through a stop and
+// removed when the host asks.
 // The icon's window is seen by its refresh, a message of the host's thread at every period.
-#include <cstdlib>
-
 #include "c_host_fixture.h"
 
 namespace revovu::test {
@@ -10,11 +9,7 @@ namespace {
 
 class TrayIconOfTheHost : public CHostOnSim {
   protected:
-    TrayIconOfTheHost() {
-        registry_.SetTiming("Tray Icon Refresh", 20);
-        setenv("REVOVU_TOOLKIT", "headless", 1);  // no desktop's tray, whatever this one has
-    }
-    ~TrayIconOfTheHost() override { unsetenv("REVOVU_TOOLKIT"); }
+    TrayIconOfTheHost() { registry_.SetTiming("Tray Icon Refresh", 20); }
 
     static int Dispatched(const HostRun& run, size_t n) {
         return run.Step("dispatched", n).value("count", -1);
@@ -33,13 +28,16 @@ TEST_F(TrayIconOfTheHost, AStartMakesItOnlyWhenTheSettingsAskAndAStopKeepsIt) {
     EXPECT_GE(Dispatched(with, 1), 3) << "the icon stays through a stop: " << with.output();
 }
 
-TEST_F(TrayIconOfTheHost, AHostAsksForItOnceTheComponentRuns) {
-    HostRun run = RunHost({"tray", "dispatched", "200", "init", "tray", "dispatched", "300"});
+TEST_F(TrayIconOfTheHost, AHostAsksForItOnceTheComponentRunsAndRemovesItBeforeItEnds) {
+    HostRun run = RunHost({"tray", "1", "dispatched", "200", "init", "tray", "1", "dispatched",
+                           "300", "tray", "0", "dispatched", "200", "exit"});
     ASSERT_EQ(run.exitCode(), 0) << run.output();
     EXPECT_EQ(run.Step("tray", 0)["rc"], 5) << "not initialised";
     EXPECT_EQ(Dispatched(run, 0), 0);
     EXPECT_EQ(run.Step("tray", 1)["rc"], 0);
     EXPECT_GE(Dispatched(run, 1), 3) << run.output();
+    EXPECT_EQ(run.Step("tray", 2)["rc"], 0);
+    EXPECT_EQ(Dispatched(run, 2), 0) << run.output();
 }
 
 }  // namespace

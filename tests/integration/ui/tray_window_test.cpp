@@ -97,10 +97,10 @@ TEST_F(TrayWindow, TheIconLivesWithTheWindowAndIsSentAgainEveryFewSeconds) {
     EXPECT_EQ(asked.back(), "icon delete: Parvela GSM/PCS");
 }
 
-TEST_F(TrayWindow, TheIconRecordTellsTheBackendWhereItsEventsGo) {
+TEST_F(TrayWindow, TheBackendTellsOfAClickFromItsOwnThread) {
     ui::TrayWindow tray(component_);
-    const ui::TrayIcon& icon = tray.icon();
-    PostMessage(icon.window, icon.callbackMessage, icon.id, ui::kRightButtonUp);
+    std::thread([&] { tray.icon().onEvent(ui::kRightButtonUp); }).join();
+    EXPECT_EQ(Menus(), 0u) << "on the tray's thread only";
     ProcessMessages(std::chrono::milliseconds(0));
     EXPECT_EQ(Menus(), 1u);
 }
