@@ -2,16 +2,17 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <algorithm>
 
 #include "platform/string_table.h"
+#include "ui/qt/form_window.h"
 #include "ui/qt/gui_thread.h"
 #include "ui/qt/qt_text.h"
+#include "ui/strings.h"
 
 namespace revovu::ui::qt {
 namespace {
-
-constexpr unsigned kProductName = 100;
 
 QMessageBox::Icon BoxIcon(Icon icon) {
     switch (icon) {
@@ -27,27 +28,31 @@ QMessageBox::Icon BoxIcon(Icon icon) {
     return QMessageBox::NoIcon;
 }
 
-Answer BoxAnswer(int pressed, Buttons buttons) {
-    if (buttons == Buttons::Ok) {
-        return Answer::Ok;  // closing the box is its only answer
-    }
-    return pressed == QMessageBox::Yes ? Answer::Yes : Answer::No;
-}
-
 }  // namespace
 
 Answer QtToolkit::MessageBox(const std::string& text, Buttons buttons, Icon icon,
                              const std::string& caption) {
     Answer answer = Answer::Ok;
     RunOnGuiThread([&] {
-        const bool yesNo = buttons == Buttons::YesNo;
         QMessageBox box(BoxIcon(icon), ToQt(caption.empty() ? LoadString(kProductName) : caption),
-                        ToQt(text), yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-                        FrontWindow());
-        box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
-        // A Yes/No box has no Cancel: Escape and the close button answer No.
-        box.setEscapeButton(yesNo ? QMessageBox::No : QMessageBox::Ok);
-        answer = BoxAnswer(box.exec(), buttons);
+                        ToQt(text), QMessageBox::NoButton, FrontWindow());
+        if (buttons == Buttons::YesNo) {
+            QPushButton* yes = box.addButton(ToQt(LoadString(kYesButton)), QMessageBox::YesRole);
+            QPushButton* no = box.addButton(ToQt(LoadString(kNoButton)), QMessageBox::NoRole);
+            yes->setObjectName("yes");
+            no->setObjectName("no");
+            box.setDefaultButton(yes);
+            // A Yes/No box has no Cancel: Escape and the close button answer No.
+            box.setEscapeButton(no);
+            box.exec();
+            answer = box.clickedButton() == yes ? Answer::Yes : Answer::No;
+        } else {
+            QPushButton* ok = box.addButton(ToQt(LoadString(kOkButton)), QMessageBox::AcceptRole);
+            ok->setObjectName("ok");
+            box.setDefaultButton(ok);
+            box.setEscapeButton(ok);
+            box.exec();
+        }
     });
     return answer;
 }
@@ -61,7 +66,16 @@ void QtToolkit::EndWaitCursor() {
 }
 
 void QtToolkit::ShowModal(Form& form) {
-    (void)form;  // the form renderer follows
+    RunOnGuiThread([&] {
+        FormWindow window(form, FrontWindow());
+        shown_.emplace_back(&form, &window.dialog());
+        form.Open();
+        window.ShowModel();
+        if (!form.closed()) {
+            window.dialog().exec();
+        }
+        std::erase_if(shown_, [&](const auto& entry) { return entry.first == &form; });
+    });
 }
 
 void QtToolkit::BringToFront(Form& form) {
