@@ -89,12 +89,13 @@ Widget* Find(QWidget* window, const char* name) {
     return widget;
 }
 
-// Clicks the button with that object name (or that text) in the window.
+// Clicks the button shown with that object name (or that text) in the window.
 inline void Click(QWidget* window, const std::string& button) {
     Post([=] {
         for (QAbstractButton* candidate : window->findChildren<QAbstractButton*>()) {
-            if (candidate->objectName() == ToQt(button) ||
-                candidate->text().remove('&') == ToQt(button)) {
+            const bool named = candidate->objectName() == ToQt(button) ||
+                               candidate->text().remove('&') == ToQt(button);
+            if (named && candidate->isVisible()) {
                 candidate->click();
                 return;
             }

@@ -15,6 +15,19 @@ namespace revovu::test {
 class QtDialogTest : public DialogTest {
   protected:
     QtDialogTest() { ui::SetToolkit(Toolkit()); }
+    // A test that failed with a window open closes it, so that its thread ends.
+    ~QtDialogTest() override {
+        for (std::future<void>& thread : elsewhere_) {
+            while (thread.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+                qt::Post([] {
+                    if (QWidget* front = QApplication::activeModalWidget()) {
+                        front->close();
+                    }
+                });
+                ProcessMessages(std::chrono::milliseconds(0));
+            }
+        }
+    }
 
     // One backend for the process, as the library has.
     static std::shared_ptr<ui::qt::QtToolkit> Toolkit() {
@@ -25,10 +38,21 @@ class QtDialogTest : public DialogTest {
         return toolkit;
     }
 
+    // Runs the work on a thread of its own, as a host's thread; its result once it ended.
+    template <typename Work>
+    auto Elsewhere(Work work) {
+        auto task = std::make_shared<std::packaged_task<decltype(work())()>>(std::move(work));
+        auto result = task->get_future();
+        elsewhere_.push_back(std::async(std::launch::async, [task] { (*task)(); }));
+        return result;
+    }
     // The settings sheet opened as a host's thread opens it; its status when it has ended.
     std::future<int32_t> OpenSettingsElsewhere(int32_t type = ui::kAllPages) {
-        return std::async(std::launch::async, [this, type] { return OpenSettings(type); });
+        return Elsewhere([this, type] { return OpenSettings(type); });
     }
+
+  private:
+    std::vector<std::future<void>> elsewhere_;
 };
 
 }  // namespace revovu::test

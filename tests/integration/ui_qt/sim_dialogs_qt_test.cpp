@@ -25,7 +25,7 @@ TEST_F(SimDialogsQt, ThePinDialogAnswersTheBringUpAndShowsOnlyBullets) {
     Configure(sim.port());
     reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + sim.port())
         ->WriteNumber("Query PIN", 1);
-    auto started = std::async(std::launch::async, [this] {
+    auto started = Elsewhere([this] {
         component_.SyncInit();
         return true;
     });
@@ -51,7 +51,7 @@ TEST_F(SimDialogsQt, BackspaceTakesBackTheLastCharacterTyped) {
     Configure(sim.port());
     reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + sim.port())
         ->WriteNumber("Query PIN", 1);
-    auto started = std::async(std::launch::async, [this] {
+    auto started = Elsewhere([this] {
         component_.SyncInit();
         return true;
     });
