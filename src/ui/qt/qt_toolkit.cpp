@@ -1,58 +1,21 @@
 #include "ui/qt/qt_toolkit.h"
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <algorithm>
 
-#include "platform/string_table.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/gui_thread.h"
-#include "ui/qt/qt_text.h"
-#include "ui/strings.h"
+#include "ui/qt/message_box.h"
 
 namespace revovu::ui::qt {
-namespace {
-
-QMessageBox::Icon BoxIcon(Icon icon) {
-    switch (icon) {
-        case Icon::Information:
-            return QMessageBox::Information;
-        case Icon::Question:
-            return QMessageBox::Question;
-        case Icon::Warning:
-            return QMessageBox::Warning;
-        case Icon::Error:
-            return QMessageBox::Critical;
-    }
-    return QMessageBox::NoIcon;
-}
-
-}  // namespace
 
 Answer QtToolkit::MessageBox(const std::string& text, Buttons buttons, Icon icon,
                              const std::string& caption) {
     Answer answer = Answer::Ok;
     RunOnGuiThread([&] {
-        QMessageBox box(BoxIcon(icon), ToQt(caption.empty() ? LoadString(kProductName) : caption),
-                        ToQt(text), QMessageBox::NoButton, FrontWindow());
-        if (buttons == Buttons::YesNo) {
-            QPushButton* yes = box.addButton(ToQt(LoadString(kYesButton)), QMessageBox::YesRole);
-            QPushButton* no = box.addButton(ToQt(LoadString(kNoButton)), QMessageBox::NoRole);
-            yes->setObjectName("yes");
-            no->setObjectName("no");
-            box.setDefaultButton(yes);
-            // A Yes/No box has no Cancel: Escape and the close button answer No.
-            box.setEscapeButton(no);
-            box.exec();
-            answer = box.clickedButton() == yes ? Answer::Yes : Answer::No;
-        } else {
-            QPushButton* ok = box.addButton(ToQt(LoadString(kOkButton)), QMessageBox::AcceptRole);
-            ok->setObjectName("ok");
-            box.setDefaultButton(ok);
-            box.setEscapeButton(ok);
-            box.exec();
-        }
+        MessageWindow window = MakeMessageBox(text, buttons, icon, caption, FrontWindow());
+        window.box->exec();
+        answer = AnswerOf(window);
     });
     return answer;
 }
