@@ -7,11 +7,7 @@
 #include "platform/graphical_toolkit.h"
 
 namespace revovu::ui {
-namespace {
 
-// REVOVU_TOOLKIT names the backend ("headless", "console" or "qt"); without it (or with
-// another name) the graphical one where a display exists, else the headless one. The
-// graphical one is opened at its first question.
 std::shared_ptr<Toolkit> DefaultToolkit() {
     const char* chosen = getenv("REVOVU_TOOLKIT");
     const std::string name = chosen != nullptr ? chosen : "";
@@ -26,6 +22,8 @@ std::shared_ptr<Toolkit> DefaultToolkit() {
     }
     return std::make_shared<HeadlessToolkit>();
 }
+
+namespace {
 
 struct ToolkitSlot {
     std::mutex mutex;

@@ -102,6 +102,10 @@ class ConsoleToolkit : public Toolkit {
     PukAnswer AskPuk(const std::string& prompt) override;
 };
 
+// The backend the environment asks for: REVOVU_TOOLKIT names it ("headless", "console" or
+// "qt"); without it (or with another name) the graphical one where a display exists, else the
+// headless one. The graphical one is opened at its first question.
+std::shared_ptr<Toolkit> DefaultToolkit();
 std::shared_ptr<Toolkit> CurrentToolkit();
 // nullptr for the default one.
 void SetToolkit(std::shared_ptr<Toolkit> toolkit);

@@ -5,6 +5,7 @@
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <future>
 #include <mutex>
@@ -18,20 +19,34 @@ constexpr std::chrono::milliseconds kWaitSlice{10};
 
 DispatchOne g_dispatch = nullptr;
 
+std::thread g_guiThread;
+
+// At the process's exit the application's loop ends, before the libraries' statics go that
+// its objects use: no event is handled while they go.
+void StopOwnApplication() {
+    if (!g_guiThread.joinable() || std::this_thread::get_id() == g_guiThread.get_id()) {
+        return;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+    g_guiThread.join();
+}
+
 // Makes the application on a thread of the backend and runs its loop; returns once it runs.
 void StartOwnApplication() {
     std::promise<void> made;
-    std::thread([&made] {
+    g_guiThread = std::thread([&made] {
         static int argc = 1;
         static char name[] = "revovu";
         static char* argv[] = {name, nullptr};
-        // Lives until the process ends: Qt's objects may be used by any later dialog.
+        // Never deleted: Qt's own statics, gone at the exit, still refer to it.
         auto* application = new QApplication(argc, argv);
         application->setQuitOnLastWindowClosed(false);
         made.set_value();
         application->exec();
-    }).detach();
+    });
     made.get_future().wait();
+    std::atexit(StopOwnApplication);
 }
 
 QCoreApplication& Application() {
