@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kTrayIconValue = "Tray Icon";
 
-// A plain pointer: the icon is removed explicitly at the unload, before the component goes.
+// A plain pointer: the icon is removed explicitly, at the latest at the unload and before the
+// component goes.
 std::mutex g_trayMutex;
 ui::TrayWindow* g_tray = nullptr;
 

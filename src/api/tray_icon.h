@@ -1,6 +1,6 @@
 // The component's tray icon: made on the thread of a start when the component value
 // "Tray Icon" asks for it, or when a host asks (PVXTrayIcon); it stays through later stops and
-// starts and goes with the component.
+// starts until the host removes it, the process ends or the library is unloaded.
 #pragma once
 
 #include <functional>
@@ -17,6 +17,7 @@ void MakeTrayIcon(CComponent& component);
 void MakeConfiguredTrayIcon(CComponent& component);
 // With an action the menu ends with "Quit", which runs it on the icon's thread.
 void SetTrayQuit(std::function<void()> quit);
+// Not while the icon's thread carries out one of its commands.
 void RemoveTrayIcon();
 
 }  // namespace revovu::api

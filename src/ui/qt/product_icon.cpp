@@ -40,7 +40,7 @@ QIcon ProductIcon() {
         for (const int size : {16, 22, 24, 32, 48, 64}) {
             drawn.addPixmap(DrawnIcon(size));
         }
-        return new QIcon(QIcon::fromTheme("revovu", drawn));
+        return new QIcon(QIcon::fromTheme(kProductIconName, drawn));
     }();
     return *icon;
 }

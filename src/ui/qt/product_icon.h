@@ -6,6 +6,9 @@
 
 namespace revovu::ui::qt {
 
+// The name the dialog layer gives the product's image, and the theme's name for it.
+inline constexpr const char* kProductIconName = "revovu";
+
 QIcon ProductIcon();
 
 }  // namespace revovu::ui::qt

@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "ui/qt/control_view.h"
+#include "ui/qt/product_icon.h"
 #include "ui/qt/qt_text.h"
 
 namespace revovu::ui::qt {
@@ -26,7 +27,8 @@ class TextView : public WidgetView<QLabel> {
     void ShowState(const Control& control) override { view()->setText(ToQt(control.text)); }
 };
 
-// The image by its name in the desktop's icon theme, the application's icon without one.
+// The image by its name in the desktop's icon theme, the application's icon without one; the
+// product's icon is always there.
 class IconView : public WidgetView<QLabel> {
   public:
     IconView(ControlSink sink, QWidget* parent) : WidgetView(new QLabel(parent), std::move(sink)) {}
@@ -34,8 +36,10 @@ class IconView : public WidgetView<QLabel> {
   private:
     void ShowState(const Control& control) override {
         const QIcon fallback = QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
-        view()->setPixmap(
-            QIcon::fromTheme(ToQt(control.text), fallback).pixmap(kIconSize, kIconSize));
+        const QIcon icon = control.text == kProductIconName
+                               ? ProductIcon()
+                               : QIcon::fromTheme(ToQt(control.text), fallback);
+        view()->setPixmap(icon.pixmap(kIconSize, kIconSize));
     }
 };
 
