@@ -2,6 +2,9 @@
 // the component value "Tray Icon" asks for it, or when the host asks, kept through a stop and
 // removed when the host asks.
 // The icon's window is seen by its refresh, a message of the host's thread at every period.
+#include <cstdlib>
+#include <string>
+
 #include "c_host_fixture.h"
 
 namespace revovu::test {
@@ -38,6 +41,23 @@ TEST_F(TrayIconOfTheHost, AHostAsksForItOnceTheComponentRunsAndRemovesItBeforeIt
     EXPECT_GE(Dispatched(run, 1), 3) << run.output();
     EXPECT_EQ(run.Step("tray", 2)["rc"], 0);
     EXPECT_EQ(Dispatched(run, 2), 0) << run.output();
+}
+
+// A host that leaves the icon to the process's end, with the Qt backend (where the build has
+// it) on the platform that draws nowhere: the icon goes while the backend is still there.
+TEST_F(TrayIconOfTheHost, AtTheProcessEndTheIconGoesBeforeTheBackend) {
+    SetNumber("Tray Icon", 1);
+    const char* chosen = getenv("REVOVU_TOOLKIT");
+    const std::string toolkit = chosen != nullptr ? chosen : "";
+    unsetenv("REVOVU_TOOLKIT");
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    HostRun run = RunHost({"init", "dispatched", "100", "exit"});
+    unsetenv("QT_QPA_PLATFORM");
+    if (chosen != nullptr) {
+        setenv("REVOVU_TOOLKIT", toolkit.c_str(), 1);
+    }
+    EXPECT_EQ(run.exitCode(), 0) << run.output();
+    EXPECT_EQ(run.output().find("Sanitizer"), std::string::npos) << run.output();
 }
 
 }  // namespace
