@@ -281,7 +281,7 @@ REVOVU_API int32_t PVXRegisterProgressCallback(PVXProgressCallback progress);
  * maker's web page. The icon belongs to the calling thread, which dispatches its messages
  * (PVXProcessMessages), and stays through stops and starts; a desktop without a tray shows
  * nothing. With quit, the menu ends with "Quit", which calls it on that thread (NULL takes the
- * entry away). With show 0 the icon goes: a host that made it removes it before it ends.
+ * entry away). With show 0 the icon goes (call it after quit has returned, not inside it).
  * 0, 5 when showing while the component is not initialised, -1 without a component. */
 typedef void (*PVXTrayQuitCallback)(void);
 REVOVU_API int32_t PVXTrayIcon(int32_t show, PVXTrayQuitCallback quit);

@@ -73,7 +73,10 @@ int32_t PVXTrayIcon(int32_t show, PVXTrayQuitCallback quit) {
         return REVOVU_NOT_INITIALISED;
     }
     revovu::api::MakeTrayIcon(*component);
-    revovu::api::SetTrayQuit(quit ? std::function<void()>(quit) : std::function<void()>());
+    // A lambda, not the pointer itself: a function pointer's type information would leave the
+    // library beside the C interface.
+    revovu::api::SetTrayQuit(quit ? std::function<void()>([quit] { quit(); })
+                                  : std::function<void()>());
     return REVOVU_OK;
 }
 
