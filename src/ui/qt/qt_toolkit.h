@@ -4,12 +4,7 @@
 // answer.
 #pragma once
 
-#include <map>
-#include <mutex>
-
 #include "ui/sim_dialogs.h"
-
-class QWidget;
 
 namespace revovu::ui::qt {
 
@@ -21,13 +16,6 @@ class QtToolkit : public DialogToolkit {
     void EndWaitCursor() override;
     void ShowModal(Form& form) override;
     void BringToFront(Form& form) override;
-
-  private:
-    // The window of the form shown last, the parent of a message box; nullptr for none.
-    QWidget* FrontWindow();
-
-    // The windows of the forms shown now, in the order they opened; GUI thread only.
-    std::vector<std::pair<Form*, QWidget*>> shown_;
 };
 
 }  // namespace revovu::ui::qt
