@@ -116,4 +116,8 @@ void RunOnGuiThread(std::function<void()> work) {
     }
 }
 
+void PostToGuiThread(std::function<void()> work) {
+    QMetaObject::invokeMethod(&Application(), std::move(work), Qt::QueuedConnection);
+}
+
 }  // namespace revovu::ui::qt

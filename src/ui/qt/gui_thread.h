@@ -22,4 +22,8 @@ bool OnGuiThread();
 // while it waits.
 void RunOnGuiThread(std::function<void()> work);
 
+// Queues the work for the GUI thread and returns at once: for work whose end nobody waits for,
+// asked by a thread that may hold what the GUI thread waits for.
+void PostToGuiThread(std::function<void()> work);
+
 }  // namespace revovu::ui::qt

@@ -4,13 +4,8 @@
 // answer.
 #pragma once
 
-#include <map>
-#include <mutex>
-
 #include "ui/qt/qt_tray.h"
 #include "ui/sim_dialogs.h"
-
-class QWidget;
 
 namespace revovu::ui::qt {
 
@@ -27,11 +22,6 @@ class QtToolkit : public DialogToolkit {
     void ChangeTrayIcon(TrayIconChange change, const TrayIcon& icon) override;
 
   private:
-    // The window of the form shown last, the parent of a message box; nullptr for none.
-    QWidget* FrontWindow();
-
-    // The windows of the forms shown now, in the order they opened; GUI thread only.
-    std::vector<std::pair<Form*, QWidget*>> shown_;
     // GUI thread only.
     TrayIcons trayIcons_;
 };

@@ -154,5 +154,30 @@ TEST_F(SettingsSheetQt, ASecondSheetFromAnotherThreadRaisesTheOpenOneAndGives60)
     EXPECT_EQ(AwaitResult(result), REVOVU_OK);
 }
 
+// The tray menu asks for the sheet on the GUI thread while a host's thread asks for it too:
+// neither may wait for the other.
+TEST_F(SettingsSheetQt, ASecondSheetAskedForOnTheGuiThreadMeanwhileDoesNotDeadlock) {
+    component_.SyncInit();
+    auto result = OpenSettingsElsewhere();
+    QWidget* sheet = AwaitWindow("Settings");
+    ASSERT_NE(sheet, nullptr);
+    std::promise<void> hostAsked;
+    std::shared_future<void> asked = hostAsked.get_future().share();
+    std::promise<int32_t> fromMenu;
+    Post([&, asked] {
+        asked.wait();  // the GUI thread is busy while the host's thread asks
+        fromMenu.set_value(ui::ConfigurationDialog(&component_, 0, ui::kAllPages, nullptr));
+    });
+    auto fromHost = Elsewhere(
+        [this] { return ui::ConfigurationDialog(&component_, 0, ui::kAllPages, nullptr); });
+    std::this_thread::sleep_for(100ms);
+    hostAsked.set_value();
+    auto menuResult = fromMenu.get_future();
+    EXPECT_EQ(AwaitResult(fromHost), REVOVU_DIALOG_OPEN);
+    EXPECT_EQ(AwaitResult(menuResult), REVOVU_DIALOG_OPEN);
+    Click(sheet, "cancel");
+    EXPECT_EQ(AwaitResult(result), REVOVU_OK);
+}
+
 }  // namespace
 }  // namespace revovu::test
