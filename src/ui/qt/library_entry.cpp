@@ -4,8 +4,8 @@
 #include "ui/qt/qt_toolkit.h"
 
 extern "C" __attribute__((visibility("default"))) revovu::ui::Toolkit* revovu_qt_toolkit_1(
-    revovu::ui::DispatchOneFunction dispatch) {
-    revovu::ui::qt::SetWaitingDispatcher(dispatch);
+    const revovu::ui::GraphicalToolkitHost* host) {
+    revovu::ui::qt::LendWindowMessages(*host);
     return new revovu::ui::qt::QtToolkit;
 }
 
