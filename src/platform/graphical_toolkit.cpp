@@ -18,6 +18,12 @@ bool DispatchOne() {
     return DispatchOneMessage();
 }
 
+int EventFd() {
+    return MessageEventFd();
+}
+
+constexpr GraphicalToolkitHost kHost{&DispatchOne, &EventFd};
+
 std::shared_ptr<Toolkit> OpenGraphicalToolkit() {
     if (!DisplayAvailable()) {
         return nullptr;
@@ -28,7 +34,7 @@ std::shared_ptr<Toolkit> OpenGraphicalToolkit() {
         return nullptr;
     }
     auto entry = reinterpret_cast<GraphicalToolkitEntry>(dlsym(library, kGraphicalToolkitEntry));
-    Toolkit* toolkit = entry ? entry(&DispatchOne) : nullptr;
+    Toolkit* toolkit = entry ? entry(&kHost) : nullptr;
     return std::shared_ptr<Toolkit>(toolkit);
 }
 

@@ -12,12 +12,17 @@
 namespace revovu::ui {
 
 inline constexpr const char* kGraphicalToolkitFileName = "librevovu-qt.so.1";
-// The library's one entry point: a new toolkit, given the function that dispatches one
-// pending window message of the calling thread (true when it dispatched one), which a thread
-// waiting for a dialog calls meanwhile.
-using DispatchOneFunction = bool (*)();
+// What the component lends the backend: the window messages of the calling thread, which its
+// GUI thread dispatches in Qt's loop and a thread waiting for a dialog dispatches meanwhile.
+struct GraphicalToolkitHost {
+    // Dispatches one pending window message of the calling thread; true when it did.
+    bool (*dispatchOne)();
+    // A descriptor readable while the calling thread has window messages waiting.
+    int (*eventFd)();
+};
+// The library's one entry point: a new toolkit.
 inline constexpr const char* kGraphicalToolkitEntry = "revovu_qt_toolkit_1";
-using GraphicalToolkitEntry = Toolkit* (*)(DispatchOneFunction);
+using GraphicalToolkitEntry = Toolkit* (*)(const GraphicalToolkitHost* host);
 
 // WAYLAND_DISPLAY or DISPLAY names a display, or QT_QPA_PLATFORM names a platform of Qt's own
 // (offscreen, for one).

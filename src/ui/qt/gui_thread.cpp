@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <QSocketNotifier>
 #include <QThread>
 #include <chrono>
 #include <condition_variable>
@@ -17,7 +18,20 @@ namespace {
 // How long a waiting thread sleeps between two looks at its own messages.
 constexpr std::chrono::milliseconds kWaitSlice{10};
 
-DispatchOne g_dispatch = nullptr;
+GraphicalToolkitHost g_host{};
+
+// Dispatches the window messages of the GUI thread whenever some wait, in Qt's loop.
+void DispatchInQtLoop() {
+    if (g_host.eventFd == nullptr) {
+        return;
+    }
+    auto* notifier =
+        new QSocketNotifier(g_host.eventFd(), QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        while (g_host.dispatchOne()) {
+        }
+    });
+}
 
 std::thread g_guiThread;
 
@@ -32,6 +46,16 @@ void StopOwnApplication() {
     g_guiThread.join();
 }
 
+QtMessageHandler g_qtMessages = nullptr;
+
+// The application on a thread other than the program's first is the design here, not a fault
+// to warn the person about; every other message of Qt's goes where it went.
+void PassOnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (g_qtMessages != nullptr && !message.contains("was not created in the main() thread")) {
+        g_qtMessages(type, context, message);
+    }
+}
+
 // Makes the application on a thread of the backend and runs its loop; returns once it runs.
 void StartOwnApplication() {
     std::promise<void> made;
@@ -39,9 +63,11 @@ void StartOwnApplication() {
         static int argc = 1;
         static char name[] = "revovu";
         static char* argv[] = {name, nullptr};
+        g_qtMessages = qInstallMessageHandler(&PassOnQtMessage);
         // Never deleted: Qt's own statics, gone at the exit, still refer to it.
         auto* application = new QApplication(argc, argv);
         application->setQuitOnLastWindowClosed(false);
+        DispatchInQtLoop();
         made.set_value();
         application->exec();
     });
@@ -54,6 +80,9 @@ QCoreApplication& Application() {
     std::call_once(started, [] {
         if (QCoreApplication::instance() == nullptr) {
             StartOwnApplication();
+        } else {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &DispatchInQtLoop,
+                                      Qt::QueuedConnection);
         }
     });
     return *QCoreApplication::instance();
@@ -70,9 +99,9 @@ struct Job {
 void WaitDispatching(Job& job) {
     std::unique_lock lock(job.mutex);
     while (!job.done) {
-        if (g_dispatch != nullptr) {
+        if (g_host.dispatchOne != nullptr) {
             lock.unlock();
-            while (g_dispatch()) {
+            while (g_host.dispatchOne()) {
             }
             lock.lock();
         }
@@ -82,8 +111,8 @@ void WaitDispatching(Job& job) {
 
 }  // namespace
 
-void SetWaitingDispatcher(DispatchOne dispatch) {
-    g_dispatch = dispatch;
+void LendWindowMessages(GraphicalToolkitHost host) {
+    g_host = host;
 }
 
 bool OnGuiThread() {

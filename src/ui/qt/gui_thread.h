@@ -6,14 +6,14 @@
 
 #include <functional>
 
+#include "platform/graphical_toolkit.h"
+
 namespace revovu::ui::qt {
 
-// Dispatches one pending window message of the calling thread; true when it dispatched one.
-using DispatchOne = bool (*)();
-
-// What a thread waiting for the GUI thread dispatches meanwhile, so that its own windows stay
-// alive (a dialog's work may send messages to them). Set once, before the first use.
-void SetWaitingDispatcher(DispatchOne dispatch);
+// The component's window messages: the GUI thread dispatches its own in Qt's loop, and a
+// thread waiting for the GUI thread dispatches its own meanwhile, so that the windows of both
+// stay alive (a dialog's work may send messages to them). Lent once, before the first use.
+void LendWindowMessages(GraphicalToolkitHost host);
 
 bool OnGuiThread();
 

@@ -94,6 +94,14 @@ class ReportListView : public WidgetView<ListWidget> {
                 item->setText(static_cast<int>(cell), ToQt(cells[cell]));
             }
         }
+        if (const auto order = model.sortOrder()) {
+            list.header()->setSortIndicator(
+                static_cast<int>(order->column),
+                order->descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+            list.header()->setSortIndicatorShown(true);
+        } else {
+            list.header()->setSortIndicatorShown(false);
+        }
         const std::vector<size_t> selected = model.Selected();
         for (size_t row = 0; row < model.size(); ++row) {
             list.topLevelItem(static_cast<int>(row))

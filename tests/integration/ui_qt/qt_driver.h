@@ -125,8 +125,8 @@ inline void Type(QWidget* window, const std::string& name, const std::string& te
 // Waits for the result of a dialog run on another thread, dispatching this thread's window
 // messages meanwhile (the component's window may belong to it).
 template <typename T>
-T AwaitResult(std::future<T>& result) {
-    const auto end = std::chrono::steady_clock::now() + 30s;
+T AwaitResult(std::future<T>& result, std::chrono::seconds timeout = 30s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
     while (result.wait_for(10ms) != std::future_status::ready) {
         ProcessMessages(0ms);
         if (std::chrono::steady_clock::now() > end) {

@@ -32,7 +32,7 @@ class QtDialogTest : public DialogTest {
     // One backend for the process, as the library has.
     static std::shared_ptr<ui::qt::QtToolkit> Toolkit() {
         static const auto toolkit = [] {
-            ui::qt::SetWaitingDispatcher(&DispatchOneMessage);
+            ui::qt::LendWindowMessages({&DispatchOneMessage, &MessageEventFd});
             return std::make_shared<ui::qt::QtToolkit>();
         }();
         return toolkit;

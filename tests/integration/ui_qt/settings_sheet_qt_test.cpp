@@ -120,10 +120,20 @@ TEST_F(SettingsSheetQt, AColumnTitleSortsTheListAndASecondClickTurnsTheOrder) {
                               QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
         });
     };
+    auto indicator = [=] {
+        return OnGui([=] {
+            QHeaderView* header = services->header();
+            return header->isSortIndicatorShown() ? header->sortIndicatorOrder()
+                                                  : std::optional<Qt::SortOrder>();
+        });
+    };
+    EXPECT_EQ(indicator(), std::nullopt) << "not sorted yet";
     clickTitle();
     EXPECT_EQ(names(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(indicator(), Qt::AscendingOrder);
     clickTitle();
     EXPECT_EQ(names(), (std::vector<std::string>{"Gamma", "Beta", "Alpha"}));
+    EXPECT_EQ(indicator(), Qt::DescendingOrder);
     Click(sheet, "cancel");
     EXPECT_EQ(AwaitResult(result), REVOVU_OK);
 }

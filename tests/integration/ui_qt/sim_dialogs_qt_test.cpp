@@ -1,6 +1,7 @@
 // The PIN dialog of the Qt backend answering the start's bring-up: typed key by key into a
 // field that shows bullets only, it unlocks the SIM.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLineEdit>
 
 #include "device/port.h"
@@ -45,7 +46,8 @@ TEST_F(SimDialogsQt, ThePinDialogAnswersTheBringUpAndShowsOnlyBullets) {
     EXPECT_FALSE(stored.GetSavePin());
 }
 
-// Backspace takes back the last character; the PIN sent is what the field held at OK.
+// Backspace takes back the last character, nothing is pasted; the PIN sent is what the field
+// held at OK.
 TEST_F(SimDialogsQt, BackspaceTakesBackTheLastCharacterTyped) {
     SimProcess& sim = StartSim({"--pin", "2468"});
     Configure(sim.port());
@@ -58,11 +60,17 @@ TEST_F(SimDialogsQt, BackspaceTakesBackTheLastCharacterTyped) {
     QWidget* dialog = AwaitWindow("PIN");
     ASSERT_NE(dialog, nullptr);
     Type(dialog, "pin", "24699", false);
+    ASSERT_TRUE(OnGui([] {
+        QApplication::clipboard()->setText("1357");
+        return QApplication::clipboard()->text() == "1357";
+    })) << "a clipboard to paste from";
     Post([=] {
         QWidget* field = dialog->findChild<QWidget*>("pin");
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClicks(field, "8");
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);  // pastes nothing
+        QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
     });
     Click(dialog, "ok");
     EXPECT_TRUE(AwaitResult(started));

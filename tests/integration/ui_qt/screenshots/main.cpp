@@ -165,6 +165,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication application(argc, argv);  // the backend works on this thread
-    revovu::ui::qt::SetWaitingDispatcher(&revovu::DispatchOneMessage);
+    revovu::ui::qt::LendWindowMessages({&revovu::DispatchOneMessage, &revovu::MessageEventFd});
     return revovu::Run(argv[1]);
 }
