@@ -72,7 +72,7 @@ class QtWarnings {
 class QtTray : public testing::Test {
   protected:
     QtTray() {
-        ui::qt::SetWaitingDispatcher(&DispatchOneMessage);
+        ui::qt::LendWindowMessages({&DispatchOneMessage, &MessageEventFd});
         ui::SetToolkit(toolkit_);
     }
     ~QtTray() override { ui::SetToolkit(nullptr); }
