@@ -47,9 +47,10 @@ function(revovu_add_gtest)
     set(T_TIMEOUT 120)
   endif()
   # A test that brings no registry of its own gets one in the build tree, never the
-  # machine's or the user's.
+  # machine's or the user's; nor does it show dialogs on the developer's display.
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/test-state)
   set(env REVOVU_SOURCE_DIR=${PROJECT_SOURCE_DIR} REVOVU_BINARY_DIR=${PROJECT_BINARY_DIR}
+          REVOVU_TOOLKIT=headless
           XDG_STATE_HOME=${PROJECT_BINARY_DIR}/test-state
           REVOVU_REGISTRY=${PROJECT_BINARY_DIR}/test-state/registry.db ${T_ENV})
   if(TARGET revovu-sim)

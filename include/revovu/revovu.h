@@ -276,6 +276,16 @@ REVOVU_API int32_t PVXReloadSettings(int32_t* portsInService);
 typedef void (*PVXProgressCallback)(int32_t messageId, int32_t part, int32_t parts, int32_t sent);
 REVOVU_API int32_t PVXRegisterProgressCallback(PVXProgressCallback progress);
 
+/* With show 1, shows the component's icon in the desktop's tray, as a start does when the
+ * component value "Tray Icon" is 1: its menu opens the settings sheet, the About box and the
+ * maker's web page. The icon belongs to the calling thread, which dispatches its messages
+ * (PVXProcessMessages), and stays through stops and starts; a desktop without a tray shows
+ * nothing. With quit, the menu ends with "Quit", which calls it on that thread (NULL takes the
+ * entry away). With show 0 the icon goes (call it after quit has returned, not inside it).
+ * 0, 5 when showing while the component is not initialised, -1 without a component. */
+typedef void (*PVXTrayQuitCallback)(void);
+REVOVU_API int32_t PVXTrayIcon(int32_t show, PVXTrayQuitCallback quit);
+
 #ifdef __cplusplus
 }
 #endif

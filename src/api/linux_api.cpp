@@ -1,5 +1,7 @@
 #include <chrono>
+#include <functional>
 
+#include "api/tray_icon.h"
 #include "core/component.h"
 #include "platform/message_queue.h"
 #include "platform/ui_toolkit.h"
@@ -55,6 +57,26 @@ int32_t PVXRegisterProgressCallback(PVXProgressCallback progress) {
         return REVOVU_FAILED;
     }
     component->SetProgressCallback(progress);
+    return REVOVU_OK;
+}
+
+int32_t PVXTrayIcon(int32_t show, PVXTrayQuitCallback quit) {
+    auto* component = revovu::TheComponent();
+    if (component == nullptr) {
+        return REVOVU_FAILED;
+    }
+    if (show == 0) {
+        revovu::api::RemoveTrayIcon();
+        return REVOVU_OK;
+    }
+    if (!component->IsInitialised()) {
+        return REVOVU_NOT_INITIALISED;
+    }
+    revovu::api::MakeTrayIcon(*component);
+    // A lambda, not the pointer itself: a function pointer's type information would leave the
+    // library beside the C interface.
+    revovu::api::SetTrayQuit(quit ? std::function<void()>([quit] { quit(); })
+                                  : std::function<void()>());
     return REVOVU_OK;
 }
 

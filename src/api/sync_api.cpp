@@ -1,3 +1,4 @@
+#include "api/tray_icon.h"
 #include "core/component.h"
 #include "revovu/revovu.h"
 
@@ -11,6 +12,7 @@ int32_t PVSyncInit(int32_t) {
         return REVOVU_FAILED;
     }
     component->SyncInit();
+    revovu::api::MakeConfiguredTrayIcon(*component);
     return REVOVU_OK;
 }
 

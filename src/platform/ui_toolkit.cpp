@@ -1,13 +1,33 @@
 #include "platform/ui_toolkit.h"
 
+#include <stdlib.h>
+
 #include <mutex>
 
+#include "platform/graphical_toolkit.h"
+
 namespace revovu::ui {
+
+std::shared_ptr<Toolkit> DefaultToolkit() {
+    const char* chosen = getenv("REVOVU_TOOLKIT");
+    const std::string name = chosen != nullptr ? chosen : "";
+    if (name == "headless") {
+        return std::make_shared<HeadlessToolkit>();
+    }
+    if (name == "console") {
+        return std::make_shared<ConsoleToolkit>();
+    }
+    if (name == "qt" || DisplayAvailable()) {
+        return std::make_shared<DeferredGraphicalToolkit>();
+    }
+    return std::make_shared<HeadlessToolkit>();
+}
+
 namespace {
 
 struct ToolkitSlot {
     std::mutex mutex;
-    std::shared_ptr<Toolkit> toolkit = std::make_shared<HeadlessToolkit>();
+    std::shared_ptr<Toolkit> toolkit = DefaultToolkit();
 };
 
 ToolkitSlot& Slot() {
@@ -35,7 +55,7 @@ std::shared_ptr<Toolkit> CurrentToolkit() {
 
 void SetToolkit(std::shared_ptr<Toolkit> toolkit) {
     std::lock_guard lock(Slot().mutex);
-    Slot().toolkit = toolkit ? std::move(toolkit) : std::make_shared<HeadlessToolkit>();
+    Slot().toolkit = toolkit ? std::move(toolkit) : DefaultToolkit();
 }
 
 bool SelectToolkit(const std::string& name) {
@@ -45,6 +65,14 @@ bool SelectToolkit(const std::string& name) {
     }
     if (name == "console") {
         SetToolkit(std::make_shared<ConsoleToolkit>());
+        return true;
+    }
+    if (name == "qt") {
+        std::shared_ptr<Toolkit> graphical = GraphicalToolkit();
+        if (!graphical) {
+            return false;
+        }
+        SetToolkit(std::move(graphical));
         return true;
     }
     return false;

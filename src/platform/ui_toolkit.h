@@ -1,11 +1,13 @@
 // The few things the component asks of a user interface: message boxes, the PIN and PUK
 // dialogs, the wait cursor, and for the dialog layer (src/ui) its forms shown modally, the
-// tray icon and its popup menu. The backend is chosen at run time: headless by default (every
+// tray icon and its popup menu. The backend is chosen at run time: the headless one (every
 // dialog ends as cancelled, every message box with its default answer), the console, a
-// scripted one for tests, or a graphical one.
+// scripted one for tests, or the graphical one. By default it is the graphical one where a
+// display exists and the headless one elsewhere; REVOVU_TOOLKIT=headless|console|qt chooses.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,10 @@ enum class TrayIconChange { Add, Modify, Delete };
 struct TrayIcon {
     uint32_t id = 0;
     std::string tip;
+    // What the backend tells of a click on the icon, from any thread: the mouse message (a
+    // right button's release, a left double click). It reaches the icon's owner as a window
+    // message, so a backend in a library of its own needs none of the component's queues.
+    std::function<void(intptr_t mouseMessage)> onEvent;
 };
 
 class Toolkit {
@@ -96,9 +102,15 @@ class ConsoleToolkit : public Toolkit {
     PukAnswer AskPuk(const std::string& prompt) override;
 };
 
+// The backend the environment asks for: REVOVU_TOOLKIT names it ("headless", "console" or
+// "qt"); without it (or with another name) the graphical one where a display exists, else the
+// headless one. The graphical one is opened at its first question.
+std::shared_ptr<Toolkit> DefaultToolkit();
 std::shared_ptr<Toolkit> CurrentToolkit();
+// nullptr for the default one.
 void SetToolkit(std::shared_ptr<Toolkit> toolkit);
-// "headless" or "console"; false for a name no backend has.
+// "headless", "console" or "qt"; false for a name no backend has, and for "qt" without a
+// display or without its library.
 bool SelectToolkit(const std::string& name);
 
 // Shows the wait cursor while it lives.

@@ -31,11 +31,13 @@ void ReportList::Clear() {
 void ReportList::Add(Cells cells) {
     cells.resize(columns_.size());
     rows_.push_back({std::move(cells), false});
+    sortOrder_.reset();
 }
 
 void ReportList::Set(size_t index, Cells cells) {
     cells.resize(columns_.size());
     rows_.at(index).cells = std::move(cells);
+    sortOrder_.reset();
 }
 
 void ReportList::Delete(size_t index) {
@@ -73,6 +75,7 @@ void ReportList::SortBy(size_t column) {
     }
     const bool descending = descendingNext_[column];
     descendingNext_[column] = !descending;
+    sortOrder_ = SortOrder{column, descending};
     std::ranges::stable_sort(rows_, [&](const Row& a, const Row& b) {
         return descending ? b.cells[column] < a.cells[column] : a.cells[column] < b.cells[column];
     });

@@ -44,6 +44,12 @@ class ReportList {
     std::vector<size_t> Selected() const;
 
     void SortBy(size_t column);
+    // How the rows were last sorted; nothing once a row was added or changed since.
+    struct SortOrder {
+        size_t column = 0;
+        bool descending = false;
+    };
+    std::optional<SortOrder> sortOrder() const { return sortOrder_; }
 
   private:
     struct Row {
@@ -53,6 +59,7 @@ class ReportList {
     std::vector<Column> columns_;
     std::vector<Row> rows_;
     std::vector<bool> descendingNext_;
+    std::optional<SortOrder> sortOrder_;
 };
 
 }  // namespace revovu::ui

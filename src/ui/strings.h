@@ -17,6 +17,7 @@ inline constexpr unsigned kNo = 6;
 inline constexpr unsigned kOptimized = 7;
 inline constexpr unsigned kPinMismatch = 8;
 inline constexpr unsigned kSmscColumn = 9;
+inline constexpr unsigned kProductName = 100;
 inline constexpr unsigned kUserDefined = 101;
 inline constexpr unsigned kPortsPortColumn = 111;
 inline constexpr unsigned kDeviceNotUsable = 112;
@@ -130,8 +131,17 @@ inline constexpr unsigned kTooManyCharacters = 1081;   // "%d"
 inline constexpr unsigned kWholeNumberMessage = 1082;
 inline constexpr unsigned kServiceNameCharacters = 1083;
 inline constexpr unsigned kAboutCaption = 1090;
+inline constexpr unsigned kOkButton = 1100;
+inline constexpr unsigned kCancelButton = 1101;
+inline constexpr unsigned kApplyButton = 1102;
+inline constexpr unsigned kBackButton = 1103;
+inline constexpr unsigned kNextButton = 1104;
+inline constexpr unsigned kFinishButton = 1105;
+inline constexpr unsigned kYesButton = 1106;
+inline constexpr unsigned kNoButton = 1107;
 inline constexpr unsigned kAboutProduct = 240;
 inline constexpr unsigned kAboutMaker = 241;
+inline constexpr unsigned kMenuQuit = 1120;
 
 // The entry with each "%s" or "%d" replaced by the next argument, taken as plain text.
 std::string Formatted(unsigned id, std::initializer_list<std::string_view> arguments);

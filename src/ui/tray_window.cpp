@@ -13,13 +13,6 @@ namespace {
 
 const TimingConstant kTrayIconRefresh{"Tray Icon Refresh", 10000};
 
-std::vector<MenuItem> PopupMenu() {
-    return {{kConfigurationCommand, LoadString(kMenuConfiguration)},
-            {0, ""},
-            {kAboutCommand, LoadString(kMenuAbout)},
-            {kInternetCommand, LoadString(kMenuInternet)}};
-}
-
 }  // namespace
 
 std::string TrayTip(std::string_view text) {
@@ -36,11 +29,14 @@ std::string TrayTip(std::string_view text) {
 TrayWindow::TrayWindow(CComponent& component)
     : component_(component),
       toolkit_(CurrentToolkit()),
-      icon_{kTrayIconId, TrayTip(LoadString(kTrayTip))} {
+      icon_{kTrayIconId, TrayTip(LoadString(kTrayTip)), {}} {
     window_ =
         CreateHiddenWindow("PVIMain", [this](uint32_t message, intptr_t wparam, intptr_t lparam) {
             return Handle(message, wparam, lparam);
         });
+    icon_.onEvent = [window = window_](intptr_t mouseMessage) {
+        PostMessage(window, kTrayIconMessage, kTrayIconId, mouseMessage);
+    };
     toolkit_->ChangeTrayIcon(TrayIconChange::Add, icon_);
     timer_ = std::thread([this] { RunTimer(); });
 }
@@ -59,6 +55,7 @@ TrayWindow::~TrayWindow() {
 intptr_t TrayWindow::Handle(uint32_t message, intptr_t wparam, intptr_t lparam) {
     if (message == kTimerMessage) {
         toolkit_->ChangeTrayIcon(TrayIconChange::Modify, icon_);
+        ReapWebOpeners();
     } else if (message == kTrayIconMessage && wparam == kTrayIconId) {
         OnIconEvent(lparam);
     }
@@ -72,6 +69,24 @@ void TrayWindow::OnIconEvent(intptr_t mouseMessage) {
     } else if (mouseMessage == kRightButtonUp && !busy_ && menuEnabled_ != 0) {
         ShowMenu();
     }
+}
+
+void TrayWindow::SetQuit(std::function<void()> quit) {
+    std::lock_guard lock(quitMutex_);
+    quit_ = std::move(quit);
+}
+
+std::vector<MenuItem> TrayWindow::PopupMenu() {
+    std::vector<MenuItem> menu = {{kConfigurationCommand, LoadString(kMenuConfiguration)},
+                                  {0, ""},
+                                  {kAboutCommand, LoadString(kMenuAbout)},
+                                  {kInternetCommand, LoadString(kMenuInternet)}};
+    std::lock_guard lock(quitMutex_);
+    if (quit_) {
+        menu.push_back({0, ""});
+        menu.push_back({kQuitCommand, LoadString(kMenuQuit)});
+    }
+    return menu;
 }
 
 void TrayWindow::ShowMenu() {
@@ -93,6 +108,17 @@ void TrayWindow::CarryOut(int32_t command) {
         case kInternetCommand:
             OpenWebAddress(VendorWebAddress());
             break;
+        case kQuitCommand: {
+            std::function<void()> quit;
+            {
+                std::lock_guard lock(quitMutex_);
+                quit = quit_;
+            }
+            if (quit) {
+                quit();
+            }
+            break;
+        }
         default:
             break;
     }

@@ -6,11 +6,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "platform/message_queue.h"
 #include "platform/ui_toolkit.h"
@@ -32,6 +34,8 @@ inline constexpr uint32_t kTimerMessage = 0x0113;
 inline constexpr int32_t kConfigurationCommand = 2001;
 inline constexpr int32_t kAboutCommand = 2002;
 inline constexpr int32_t kInternetCommand = 2003;
+// Only in the menu of a tray that owns the component.
+inline constexpr int32_t kQuitCommand = 2004;
 
 inline constexpr size_t kTipChars = 63;
 
@@ -51,6 +55,9 @@ class TrayWindow {
     const TrayIcon& icon() const { return icon_; }
     // While cleared, a right click shows no menu.
     void EnableMenu(bool enabled) { menuEnabled_ = enabled ? 1 : 0; }
+    // With an action the menu ends with "Quit", which runs it on the tray's thread; an empty
+    // one takes the entry away again.
+    void SetQuit(std::function<void()> quit);
 
   private:
     intptr_t Handle(uint32_t message, intptr_t wparam, intptr_t lparam);
@@ -58,12 +65,15 @@ class TrayWindow {
     void ShowMenu();
     void CarryOut(int32_t command);
     void RunTimer();
+    std::vector<MenuItem> PopupMenu();
 
     CComponent& component_;
     std::shared_ptr<Toolkit> toolkit_;
     TrayIcon icon_;
     std::atomic<int32_t> menuEnabled_ = 1;
     bool busy_ = false;
+    std::mutex quitMutex_;
+    std::function<void()> quit_;
     WindowHandle window_ = 0;
     std::mutex timerMutex_;
     std::condition_variable timerStop_;

@@ -1,13 +1,18 @@
 #include "ui/web_link.h"
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+extern char** environ;
 
 namespace revovu::ui {
 namespace {
@@ -31,43 +36,69 @@ std::optional<std::string> FindProgram(std::string_view name) {
     return std::nullopt;
 }
 
-// The opener runs as a grandchild, so it never becomes a zombie of the host; the child only
-// forks, execs and exits (all is prepared before, as a threaded process requires).
-bool StartDetached(std::vector<std::string> arguments) {
+// The openers started and not yet collected. An opener may wait as long as the browser it
+// starts runs, so nobody waits for it; they are collected once they have ended.
+struct Openers {
+    std::mutex mutex;
+    std::vector<pid_t> running;
+};
+
+Openers& TheOpeners() {
+    static Openers openers;
+    return openers;
+}
+
+size_t ReapEnded(std::vector<pid_t>& running) {
+    std::erase_if(running, [](pid_t pid) {
+        int status = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+        }
+        return ended != 0;  // ended, or not ours to wait for any more
+    });
+    return running.size();
+}
+
+// posix_spawn, not fork: the host may be a large threaded process. The opener gets a session
+// of its own, so a signal to the host's terminal does not reach the browser it starts.
+bool Start(std::vector<std::string> arguments) {
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
         return false;
     }
-    if (child == 0) {
-        const pid_t opener = fork();
-        if (opener == 0) {
-            setsid();
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        _exit(opener > 0 ? 0 : 1);
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    Openers& openers = TheOpeners();
+    std::lock_guard lock(openers.mutex);
+    ReapEnded(openers.running);
+    openers.running.push_back(pid);
+    return true;
 }
 
 }  // namespace
 
 bool OpenWebAddress(const std::string& address) {
     if (std::optional<std::string> opener = FindProgram("xdg-open")) {
-        return StartDetached({*opener, address});
+        return Start({*opener, address});
     }
     if (std::optional<std::string> gio = FindProgram("gio")) {
-        return StartDetached({*gio, "open", address});
+        return Start({*gio, "open", address});
     }
     return false;
+}
+
+size_t ReapWebOpeners() {
+    Openers& openers = TheOpeners();
+    std::lock_guard lock(openers.mutex);
+    return ReapEnded(openers.running);
 }
 
 }  // namespace revovu::ui

@@ -1,6 +1,6 @@
 // revovu config: the component's own values, as the General and Messages settings pages show
 // and write them. A running component reads them at its next start and writes its own values
-// back when it stops.
+// back when it stops. Without a subcommand it opens the settings sheet itself on the desktop.
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -13,10 +13,13 @@
 
 #include "command.h"
 #include "daemon_client.h"
+#include "desktop_command.h"
+#include "host_session.h"
 #include "json_style.h"
 #include "platform/host_text.h"
 #include "platform/registry.h"
 #include "platform/timing.h"
+#include "revovu/revovu.h"
 
 namespace revovu::cli {
 namespace {
@@ -53,6 +56,8 @@ constexpr Setting kSettings[] = {
     {"Log-File", "log-file", Kind::Path, 0, "COM log of every port without its own (empty: none)"},
     {"Parallel Ports", "parallel-ports", Kind::Flag, 0,
      "every port sends on a thread of its own, all at once"},
+    {"Tray Icon", "tray-icon", Kind::Flag, 0,
+     "every host that starts the component shows its icon in the desktop's tray"},
     {"Outbox Index", "outbox-index", Kind::Counter, 0,
      "the last message identifier handed out (read only)"},
 };
@@ -245,15 +250,39 @@ void Set(const std::string& name, const std::string& value) {
     }
 }
 
+// The settings sheet on a component of this process, as a host opens it.
+void OpenSheet() {
+    if (!DisplayOrHint("config",
+                       "without one, \"revovu config get|set\", \"revovu port ...\" and "
+                       "\"revovu service ...\" change the same settings")) {
+        return;
+    }
+    HostSession session({}, DialogsOn::Desktop);
+    int32_t changes = 0;
+    const int32_t status = PVLibraryConfigDlg(0, 1, "", &changes);
+    if (status != REVOVU_OK) {
+        std::cerr << "revovu: the settings sheet did not open (status " << status << ")\n";
+        ExitWith(1);
+    }
+}
+
 void Setup(CLI::App& app) {
     auto* config = app.add_subcommand(
-        "config", "Show or change the component's settings (read at every start)");
-    config->require_subcommand(1);
+        "config",
+        "Show or change the component's settings (read at every start); without a subcommand, "
+        "open the settings sheet");
+    config->require_subcommand(0, 1);
     config->footer(
         "Settings: \"Inbox Active\" (inbox-active), \"Outbox Active\" (outbox-active), \"Inbox "
         "Interval\" (inbox-interval), \"Inbox Replace CR LF\" (replace-crlf), \"Inbox Join "
         "Parts\" (inbox-join-parts), \"Join Timeout\" (join-timeout), \"Log-File\" "
-        "(log-file), \"Parallel Ports\" (parallel-ports); \"Outbox Index\" can only be read.");
+        "(log-file), \"Parallel Ports\" (parallel-ports), \"Tray Icon\" (tray-icon); \"Outbox "
+        "Index\" can only be read.");
+    config->callback([config] {
+        if (config->get_subcommands().empty()) {
+            OpenSheet();
+        }
+    });
 
     static std::string getName;
     static bool getJson = false;

@@ -122,7 +122,7 @@ bool Interactive() {
 
 }  // namespace
 
-HostSession::HostSession(HostCallbacks callbacks) {
+HostSession::HostSession(HostCallbacks callbacks, DialogsOn dialogs) {
     CatchSignals();
     Listeners& listeners = TheListeners();
     {
@@ -133,7 +133,7 @@ HostSession::HostSession(HostCallbacks callbacks) {
             listeners.wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         }
     }
-    if (Interactive()) {
+    if (dialogs == DialogsOn::Terminal && Interactive()) {
         PVXSetDialogBackend("console");
     }
     int32_t registered = 0;

@@ -42,11 +42,14 @@ struct HostCallbacks {
     std::function<void(int32_t id, int32_t part, int32_t parts, bool sent)> progress;
 };
 
+// Where the PIN and PUK dialogs ask: on the terminal when there is one, or with the library's
+// default (the desktop's dialogs where a display exists).
+enum class DialogsOn { Terminal, Desktop };
+
 class HostSession {
   public:
-    // Registers the callbacks and starts the component; on a terminal the PIN and PUK
-    // dialogs ask there.
-    explicit HostSession(HostCallbacks callbacks);
+    // Registers the callbacks and starts the component.
+    explicit HostSession(HostCallbacks callbacks, DialogsOn dialogs = DialogsOn::Terminal);
     // Restores the spoolers it changed and stops the component.
     ~HostSession();
     HostSession(const HostSession&) = delete;

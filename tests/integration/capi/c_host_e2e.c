@@ -30,6 +30,9 @@
  *   small-buffers                             texts copied out into a buffer of 1 byte
  *   register-some                             the queued callback, then info and received
  *   sleep MS
+ *   dispatched MS                             the window messages of this thread dispatched
+ *                                             in MS milliseconds
+ *   tray SHOW                                 PVXTrayIcon without a quit action
  *   touch PATH                                makes the file, so a test knows the host got here
  *   lifecycle-threads ROUNDS                  two threads start and stop at the same time
  *   bytes                                     from here on texts are printed byte by byte,
@@ -501,6 +504,17 @@ static void step_sleep(char** a) {
         PVXProcessMessages(10);
     }
 }
+static void step_dispatched(char** a) {
+    const double until = now_seconds() + atoi(a[0]) / 1000.0;
+    int32_t count = 0;
+    while (now_seconds() < until) {
+        count += PVXProcessMessages(10);
+    }
+    print_object("step", "dispatched", "i", "count", count);
+}
+static void step_tray(char** a) {
+    print_object("step", "tray", "i", "rc", PVXTrayIcon(atoi(a[0]), NULL));
+}
 static void step_touch(char** a) {
     FILE* file = fopen(a[0], "w");
     if (file) {
@@ -545,6 +559,8 @@ static const struct {
     {"small-buffers", 0, step_small_buffers},
     {"register-some", 0, step_register_some},
     {"sleep", 1, step_sleep},
+    {"dispatched", 1, step_dispatched},
+    {"tray", 1, step_tray},
     {"touch", 1, step_touch},
     {"lifecycle-threads", 1, step_lifecycle_threads},
     {"bytes", 0, step_bytes},

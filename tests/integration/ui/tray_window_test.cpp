@@ -2,9 +2,11 @@
 // guard, the configuration entry while a sheet is open, the About box and the web link.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -57,6 +59,24 @@ class TrayWindow : public DialogTest {
         return "(not called)";
     }
 
+    // Children of this process that ended and were never waited for.
+    static size_t ZombieChildren() {
+        size_t zombies = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) {
+                continue;
+            }
+            std::istringstream fields(line.substr(line.rfind(')') + 1));
+            char state = 0;
+            pid_t parent = 0;
+            fields >> state >> parent;
+            zombies += state == 'Z' && parent == getpid() ? 1 : 0;
+        }
+        return zombies;
+    }
+
     std::string path_;
 };
 
@@ -75,6 +95,29 @@ TEST_F(TrayWindow, TheIconLivesWithTheWindowAndIsSentAgainEveryFewSeconds) {
     EXPECT_EQ(asked.front(), "icon add: Parvela GSM/PCS");
     EXPECT_EQ(asked[1], "icon modify: Parvela GSM/PCS");
     EXPECT_EQ(asked.back(), "icon delete: Parvela GSM/PCS");
+}
+
+TEST_F(TrayWindow, TheBackendTellsOfAClickFromItsOwnThread) {
+    ui::TrayWindow tray(component_);
+    std::thread([&] { tray.icon().onEvent(ui::kRightButtonUp); }).join();
+    EXPECT_EQ(Menus(), 0u) << "on the tray's thread only";
+    ProcessMessages(std::chrono::milliseconds(0));
+    EXPECT_EQ(Menus(), 1u);
+}
+
+TEST_F(TrayWindow, OnlyATrayThatOwnsTheComponentEndsItsMenuWithQuit) {
+    ui::TrayWindow tray(component_);
+    int quits = 0;
+    tray.SetQuit([&] { ++quits; });
+    toolkit_->menuChoices = {ui::kQuitCommand};
+    Click(tray.window(), ui::kRightButtonUp);
+    EXPECT_EQ(quits, 1);
+    tray.SetQuit({});
+    toolkit_->menuChoices = {ui::kQuitCommand};
+    Click(tray.window(), ui::kRightButtonUp);
+    EXPECT_EQ(quits, 1) << "no entry, no quitting";
+    EXPECT_EQ(toolkit_->Transcript(),
+              (std::vector<std::string>{"icon add: Parvela GSM/PCS", kMenu + " - &Quit", kMenu}));
 }
 
 TEST_F(TrayWindow, ARightClickWhileTheMenusSheetIsOpenShowsNoSecondMenu) {
@@ -128,6 +171,21 @@ TEST_F(TrayWindow, TheWebEntryStartsTheDesktopsOpenerWithTheAddress) {
     toolkit_->menuChoices = {ui::kInternetCommand};
     Click(tray.window(), ui::kRightButtonUp);
     EXPECT_EQ(AwaitCalled(), ui::VendorWebAddress() + "\n");
+}
+
+TEST_F(TrayWindow, TheOpenerTakesTheAddressAsOneArgumentAndIsCollectedWhenItEnds) {
+    FakeOpener("xdg-open");
+    const std::string marker = registry_.dir() + "/a-shell-ran";
+    const std::string address = "https://example.org/?q=1;touch " + marker + "&r=$(touch " +
+                                marker + ")`touch " + marker + "`";
+    ASSERT_TRUE(ui::OpenWebAddress(address));
+    EXPECT_EQ(AwaitCalled(), address + "\n");
+    for (int i = 0; i < 500 && ui::ReapWebOpeners() > 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(ui::ReapWebOpeners(), 0u);
+    EXPECT_EQ(ZombieChildren(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 TEST_F(TrayWindow, WithoutXdgOpenGioOpensTheAddress) {
