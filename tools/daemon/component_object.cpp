@@ -142,7 +142,7 @@ int MessageGetOutcome(sd_bus_message* call, void* userdata, sd_bus_error*) {
     if (r < 0) {
         return r;
     }
-    const std::optional<Outcome> o = Context(userdata).store.OutcomeOf(id);
+    const std::optional<Outcome> o = Context(userdata).store->OutcomeOf(id);
     const Outcome none;
     const Outcome& shown = o ? *o : none;
     return sd_bus_reply_method_return(call, "isiiiidxs", o ? REVOVU_OK : REVOVU_FAILED,

@@ -1,0 +1,145 @@
+#include "shared_outbox.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/timing.h"
+#include "revovu/revovu.h"
+
+namespace revovu::daemon {
+namespace {
+
+// Enough that a port never waits for its next message: one sends, one is ready.
+constexpr int kClaimsPerPort = 2;
+// The shortest time to the next pass, so a message another daemon is claiming just then does
+// not make this one spin.
+constexpr int64_t kLeastWaitMs = 20;
+
+// The first pause before connecting again, doubled after every failure up to the most.
+const TimingConstant kStoreRetry{"Store Retry", 500};
+const TimingConstant kStoreRetryMost{"Store Retry Most", 30000};
+
+}  // namespace
+
+SharedOutbox::SharedOutbox(PgStore& store, const ServedPorts& ports, Log& log)
+    : store_(store), ports_(ports), log_(log), pause_(kStoreRetry.Duration()) {}
+
+int SharedOutbox::TimeoutMs() const {
+    if (passDue_ && !down_) {
+        return 0;
+    }
+    const Clock::time_point next = down_ ? nextRetry_ : std::min(nextPass_, nextRenewal_);
+    if (next == Clock::time_point::max()) {
+        return -1;
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - Clock::now()).count();
+    return static_cast<int>(std::clamp<int64_t>(ms, 0, 24 * 3600 * 1000));
+}
+
+void SharedOutbox::Run(bool readable) {
+    if (down_) {
+        if (Clock::now() >= nextRetry_) {
+            Retry();
+        }
+        return;
+    }
+    if (readable && store_.TakeNotifications()) {
+        passDue_ = true;
+    }
+    const Clock::time_point now = Clock::now();
+    if (store_.outcomes() != outcomesSeen_ || now >= nextPass_) {
+        passDue_ = true;
+    }
+    if (now >= nextRenewal_) {
+        nextRenewal_ = Clock::time_point::max();
+        if (store_.HoldsClaims() && store_.RenewLeases()) {
+            nextRenewal_ = now + store_.lease() / 3;
+        }
+    }
+    if (passDue_ && store_.up()) {
+        Pass();
+    }
+    if (!store_.up()) {
+        NoticeDown();
+    }
+}
+
+void SharedOutbox::Pass() {
+    passDue_ = false;
+    outcomesSeen_ = store_.outcomes();
+    std::vector<std::string> waiting;  // the services of ports with room for more
+    for (const ServedPort& port : ports_.All()) {
+        const int room = kClaimsPerPort - store_.InFlight(port.name);
+        if (room <= 0) {
+            continue;
+        }
+        const std::vector<Outgoing> claimed = store_.Claim(port.name, port.services, room);
+        for (const Outgoing& m : claimed) {
+            Hand(m);
+        }
+        if (static_cast<int>(claimed.size()) < room) {
+            waiting.insert(waiting.end(), port.services.begin(), port.services.end());
+        }
+    }
+    if (store_.HoldsClaims() && nextRenewal_ == Clock::time_point::max()) {
+        nextRenewal_ = Clock::now() + store_.lease() / 3;
+    }
+    ScheduleNext(waiting);
+}
+
+void SharedOutbox::Hand(const Outgoing& m) {
+    int32_t id = m.id;
+    const int32_t status =
+        PVMessageSend(&id, m.service.c_str(), m.workstation.c_str(), m.destination.c_str(),
+                      m.originator.c_str(), 0, m.options, m.text.c_str());
+    if (status == REVOVU_OK) {
+        return;
+    }
+    Outcome outcome;
+    outcome.state = "refused";
+    outcome.status = status;
+    store_.RecordOutcome(m.id, outcome);
+    log_.Line("message " + std::to_string(m.id) + " to " + m.destination + " refused (status " +
+              std::to_string(status) + ")");
+}
+
+// The next pass comes when a waiting message's send time does or another daemon's lease
+// ends; a queued message or an outcome wakes one sooner.
+void SharedOutbox::ScheduleNext(const std::vector<std::string>& services) {
+    nextPass_ = Clock::time_point::max();
+    const NextDue next = store_.Next(services);
+    for (const std::optional<int64_t>& ms : {next.queuedMs, next.leaseMs}) {
+        if (ms) {
+            nextPass_ = std::min(
+                nextPass_, Clock::now() + std::chrono::milliseconds(std::max(*ms, kLeastWaitMs)));
+        }
+    }
+}
+
+void SharedOutbox::NoticeDown() {
+    if (down_) {
+        return;
+    }
+    down_ = true;
+    pause_ = kStoreRetry.Duration();
+    nextRetry_ = Clock::now() + pause_;
+    log_.Line("the store went away (" + store_.error() +
+              "): no new messages are claimed until it is back");
+}
+
+void SharedOutbox::Retry() {
+    size_t written = 0;
+    if (!store_.Reconnect(written)) {
+        pause_ = std::min(pause_ * 2, std::chrono::milliseconds(kStoreRetryMost.Ms()));
+        nextRetry_ = Clock::now() + pause_;
+        return;
+    }
+    down_ = false;
+    passDue_ = true;
+    nextRetry_ = Clock::time_point::max();
+    nextRenewal_ = Clock::now() + store_.lease() / 3;
+    log_.Line("the store is back: " + std::to_string(written) +
+              (written == 1 ? " outcome" : " outcomes") + " written that had to wait");
+}
+
+}  // namespace revovu::daemon
