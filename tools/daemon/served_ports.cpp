@@ -33,14 +33,14 @@ std::string PortOfService(const std::string& service) {
     return status == REVOVU_OK && fields.size() >= 3 ? fields[2] : std::string();
 }
 
-bool SameName(const std::string& a, const std::string& b) {
+}  // namespace
+
+bool SameServiceName(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
     });
 }
-
-}  // namespace
 
 void ServedPorts::Reload() {
     std::vector<ServedPort> ports;
@@ -60,7 +60,7 @@ void ServedPorts::Reload() {
             continue;  // a port of another host, or none
         }
         served->services.push_back(service);
-        if (SameName(service, defaultService)) {
+        if (SameServiceName(service, defaultService)) {
             served->services.push_back("");
         }
     }

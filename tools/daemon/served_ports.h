@@ -16,6 +16,9 @@ struct ServedPort {
     std::vector<std::string> services;
 };
 
+// Service names compare as the registry's key names do, ignoring letter case.
+bool SameServiceName(const std::string& a, const std::string& b);
+
 class ServedPorts {
   public:
     // Reads them again (at start and after a reload).

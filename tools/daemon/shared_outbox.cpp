@@ -19,6 +19,15 @@ constexpr int64_t kLeastWaitMs = 20;
 const TimingConstant kStoreRetry{"Store Retry", 500};
 const TimingConstant kStoreRetryMost{"Store Retry Most", 30000};
 
+// The port's own spelling of a service a row names in any letter case: the library finds its
+// services by the exact name.
+std::string ServiceNamed(const ServedPort& port, const std::string& name) {
+    const auto found =
+        std::find_if(port.services.begin(), port.services.end(),
+                     [&](const std::string& served) { return SameServiceName(served, name); });
+    return found != port.services.end() ? *found : name;
+}
+
 }  // namespace
 
 SharedOutbox::SharedOutbox(PgStore& store, const ServedPorts& ports, Log& log)
@@ -73,8 +82,9 @@ void SharedOutbox::Pass() {
         if (room <= 0) {
             continue;
         }
-        const std::vector<Outgoing> claimed = store_.Claim(port.name, port.services, room);
-        for (const Outgoing& m : claimed) {
+        std::vector<Outgoing> claimed = store_.Claim(port.name, port.services, room);
+        for (Outgoing& m : claimed) {
+            m.service = ServiceNamed(port, m.service);
             Hand(m);
         }
         if (static_cast<int>(claimed.size()) < room) {
