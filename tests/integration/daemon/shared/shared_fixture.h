@@ -62,9 +62,9 @@ class SharedStore : public ::testing::Test {
         return std::string(std::getenv("REVOVU_BINARY_DIR")) + "/tools/cli/revovu";
     }
 
-    // A host with its sims: the first port serves "Sms" (the default service), the second
-    // "Second"; own numbers +49170000<host><port>.
-    Host& AddHost(int sims) {
+    // A host with its sims (answering at once unless delayed): the first port serves "Sms"
+    // (the default service), the second "Second"; own numbers +49170000<host><port>.
+    Host& AddHost(int sims, int delayMs = 0) {
         auto host = std::make_unique<Host>();
         char pattern[] = "/tmp/revovu-host-XXXXXX";
         host->directory = mkdtemp(pattern);
@@ -74,7 +74,7 @@ class SharedStore : public ::testing::Test {
         const std::string number = std::to_string(hosts_.size());
         for (int s = 0; s < sims; ++s) {
             host->sims.push_back(std::make_unique<SimProcess>(std::vector<std::string>{
-                "--delay", "0", "--own-number", OwnNumber(hosts_.size(), s)}));
+                "--delay", std::to_string(delayMs), "--own-number", OwnNumber(hosts_.size(), s)}));
             const std::string port = host->sims.back()->port();
             Configure(*host, {"port", "add", port, "--own-number", OwnNumber(hosts_.size(), s)});
             Configure(*host, {"service", "add", s == 0 ? "Sms" : "Second", "--port", port});
@@ -128,6 +128,13 @@ class SharedStore : public ::testing::Test {
             }
         }
         return texts;
+    }
+    size_t SentCount(const std::vector<Host*>& hosts) const {
+        size_t count = 0;
+        for (const auto& [text, times] : SentTexts(hosts)) {
+            count += static_cast<size_t>(times);
+        }
+        return count;
     }
     std::vector<Host*> AllHosts() const {
         std::vector<Host*> all;
