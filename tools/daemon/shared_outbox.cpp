@@ -15,9 +15,11 @@ constexpr int kClaimsPerPort = 2;
 // not make this one spin.
 constexpr int64_t kLeastWaitMs = 20;
 
-// The first pause before connecting again, doubled after every failure up to the most.
+// The first pause before connecting again, doubled after every failure up to the most, which
+// stays below the lease: a daemon that lived through an outage writes its outcomes before the
+// others take its claims.
 const TimingConstant kStoreRetry{"Store Retry", 500};
-const TimingConstant kStoreRetryMost{"Store Retry Most", 30000};
+const TimingConstant kStoreRetryMost{"Store Retry Most", 10000};
 
 // The port's own spelling of a service a row names in any letter case: the library finds its
 // services by the exact name.

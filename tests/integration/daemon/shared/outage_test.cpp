@@ -25,8 +25,8 @@ class StoreOutage : public SharedStore {};
 TEST_F(StoreOutage, NothingAcknowledgedIsLostWhileTheDatabaseIsAway) {
     Host& first = AddHost(1, 20);
     Host& second = AddHost(1, 20);
-    ASSERT_TRUE(StartDaemon(first)) << first.daemon->Log();
-    ASSERT_TRUE(StartDaemon(second)) << second.daemon->Log();
+    ASSERT_TRUE(StartDaemon(first)) << first.daemon().Log();
+    ASSERT_TRUE(StartDaemon(second)) << second.daemon().Log();
     {
         PgClient db(pg_->Conninfo());
         for (int n = 0; n < kMessages; ++n) {
@@ -38,12 +38,13 @@ TEST_F(StoreOutage, NothingAcknowledgedIsLostWhileTheDatabaseIsAway) {
     ASSERT_TRUE(pg_->Stop());
     const size_t sentAtStop = SentCount(AllHosts());
     for (Host* host : AllHosts()) {
-        ASSERT_TRUE(host->daemon->WaitForLog("the store went away", std::chrono::seconds(10)))
-            << host->daemon->Log();
+        ASSERT_TRUE(host->daemon().WaitForLog("the store went away", std::chrono::seconds(10)))
+            << host->daemon().Log();
     }
-    const SendReply refused = BusClient(first.bus->address()).MessageSend("+4917012345", "refused");
+    const SendReply refused =
+        BusClient(first.bus().address()).MessageSend("+4917012345", "refused");
     EXPECT_NE(refused.status, 0) << "acknowledged without a store";
-    ASSERT_TRUE(first.sims[0]->PushStored("+491709999", "while away"));
+    ASSERT_TRUE(first.sims()[0]->PushStored("+491709999", "while away"));
     std::this_thread::sleep_for(std::chrono::milliseconds(3 * kLeaseMs));
     EXPECT_LE(SentCount(AllHosts()) - sentAtStop, 2 * kClaimsPerPort)
         << "the modems went on with messages claimed after the database went away";
@@ -52,17 +53,17 @@ TEST_F(StoreOutage, NothingAcknowledgedIsLostWhileTheDatabaseIsAway) {
     ASSERT_TRUE(pg_->Start());
     size_t kept = 0;
     for (Host* host : AllHosts()) {
-        ASSERT_TRUE(host->daemon->WaitForLog("the store is back:", std::chrono::seconds(10)))
-            << host->daemon->Log();
-        kept += KeptOutcomesWritten(host->daemon->Log());
+        ASSERT_TRUE(host->daemon().WaitForLog("the store is back:", std::chrono::seconds(10)))
+            << host->daemon().Log();
+        kept += KeptOutcomesWritten(host->daemon().Log());
     }
     // What went out while the database was away had its outcome kept and written afterwards.
     EXPECT_GE(kept, std::max<size_t>(sentWhileAway, 1))
-        << first.daemon->Log() << second.daemon->Log();
+        << first.daemon().Log() << second.daemon().Log();
     PgClient db(pg_->Conninfo());
     ASSERT_TRUE(WaitForValue(db, "SELECT count(*) FROM revovu.outbox WHERE state = 'sent'",
                              std::to_string(kMessages)))
-        << first.daemon->Log() << second.daemon->Log();
+        << first.daemon().Log() << second.daemon().Log();
     EXPECT_EQ(db.Value("SELECT count(*) FROM revovu.outbox"), std::to_string(kMessages));
     const std::map<std::string, int> sent = SentTexts(AllHosts());
     EXPECT_EQ(sent.size(), static_cast<size_t>(kMessages));
@@ -71,7 +72,7 @@ TEST_F(StoreOutage, NothingAcknowledgedIsLostWhileTheDatabaseIsAway) {
     }
     ASSERT_TRUE(WaitForValue(db, "SELECT count(*) FROM revovu.inbox WHERE text = 'while away'", "1",
                              std::chrono::seconds(20)));
-    EXPECT_EQ(db.Value("SELECT port FROM revovu.inbox"), first.sims[0]->port());
+    EXPECT_EQ(db.Value("SELECT port FROM revovu.inbox"), first.sims()[0]->port());
 }
 
 }  // namespace

@@ -68,23 +68,23 @@ TEST_F(SharedOutbox, SixHundredMessagesGoOutOnceEachThoughADaemonIsKilled) {
     Host& killed = *hosts_[2];
     // The three ways to the connection string: the command line, a file of the daemon's user
     // alone, the environment.
-    const std::string file = hosts_[1]->directory + "/store.conf";
+    const std::string file = hosts_[1]->directory() + "/store.conf";
     std::ofstream(file) << pg_->Conninfo() << "\n";
     chmod(file.c_str(), 0600);
-    ASSERT_TRUE(StartDaemon(*hosts_[0], {"--store", pg_->Uri()})) << hosts_[0]->daemon->Log();
-    ASSERT_TRUE(StartDaemon(*hosts_[1], {"--store-file", file})) << hosts_[1]->daemon->Log();
-    ASSERT_TRUE(StartDaemon(killed, {}, {"REVOVU_STORE=" + pg_->Conninfo()}))
-        << killed.daemon->Log();
+    ASSERT_TRUE(hosts_[0]->StartDaemon({"--store", pg_->Uri()})) << hosts_[0]->daemon().Log();
+    ASSERT_TRUE(hosts_[1]->StartDaemon({"--store-file", file})) << hosts_[1]->daemon().Log();
+    ASSERT_TRUE(killed.StartDaemon({}, {"REVOVU_STORE=" + pg_->Conninfo()}))
+        << killed.daemon().Log();
 
     std::thread rows0(InsertRows, pg_->Conninfo(), 0);
     std::thread rows1(InsertRows, pg_->Conninfo(), 1);
     std::vector<int32_t> busIds2, busIds3;
-    std::thread bus2([&] { busIds2 = SendThroughBus(hosts_[0]->bus->address(), 2); });
-    std::thread bus3([&] { busIds3 = SendThroughBus(hosts_[1]->bus->address(), 3); });
+    std::thread bus2([&] { busIds2 = SendThroughBus(hosts_[0]->bus().address(), 2); });
+    std::thread bus3([&] { busIds3 = SendThroughBus(hosts_[1]->bus().address(), 3); });
     for (size_t h = 0; h < hosts_.size(); ++h) {
         for (size_t s = 0; s < 2; ++s) {
             for (int k = 0; k < kReceivedPerSim; ++k) {
-                EXPECT_TRUE(hosts_[h]->sims[s]->PushCmt(
+                EXPECT_TRUE(hosts_[h]->sims()[s]->PushCmt(
                     "+491709999",
                     "in " + std::to_string(h) + std::to_string(s) + std::to_string(k)));
             }
@@ -96,8 +96,8 @@ TEST_F(SharedOutbox, SixHundredMessagesGoOutOnceEachThoughADaemonIsKilled) {
     // Killed in the middle, while its ports are sending.
     EXPECT_TRUE(WaitUntil([&] { return SentTexts(AllHosts()).size() >= 200; }));
     const size_t sentByKilledBefore = SentTexts({&killed}).size();
-    killed.daemon->Signal(SIGKILL);
-    ASSERT_EQ(killed.daemon->WaitForExit(std::chrono::seconds(10)), 128 + SIGKILL);
+    killed.daemon().Signal(SIGKILL);
+    ASSERT_EQ(killed.daemon().WaitForExit(std::chrono::seconds(10)), 128 + SIGKILL);
     for (std::thread* client : {&rows0, &rows1, &bus2, &bus3}) {
         client->join();
     }
@@ -107,7 +107,7 @@ TEST_F(SharedOutbox, SixHundredMessagesGoOutOnceEachThoughADaemonIsKilled) {
                "SELECT string_agg(state || ' ' || count, ', ') FROM (SELECT state, count(*) "
                "FROM revovu.outbox GROUP BY state) s")
         << "\n"
-        << hosts_[0]->daemon->Log();
+        << hosts_[0]->daemon().Log();
     EXPECT_EQ(db.Value("SELECT count(*) FROM revovu.outbox"), "600");
     EXPECT_GT(sentByKilledBefore, 0u);
 
@@ -132,14 +132,15 @@ TEST_F(SharedOutbox, SixHundredMessagesGoOutOnceEachThoughADaemonIsKilled) {
         }
     }
     EXPECT_EQ(sent.size(), queued.size()) << "the sims took texts nobody queued";
-    EXPECT_LE(twice, killed.sims.size());
+    EXPECT_LE(twice, killed.sims().size());
     std::cout << "sent by the killed daemon before the kill: " << sentByKilledBefore
               << ", sent twice: " << twice << "\n";
 
     // Each row names the host and the port that sent it; the bus reads the outcome back.
     EXPECT_EQ(db.Value("SELECT count(*) FROM revovu.outbox WHERE host IS NULL OR port IS NULL"),
               "0");
-    EXPECT_EQ(BusClient(hosts_[0]->bus->address()).MessageGetOutcome(busIds2.back()).state, "sent");
+    EXPECT_EQ(BusClient(hosts_[0]->bus().address()).MessageGetOutcome(busIds2.back()).state,
+              "sent");
 
     // The inbox: every received message once, with the host and the port that took it.
     const Rows inbox = db.Query("SELECT host, port, text FROM revovu.inbox ORDER BY text");
@@ -148,12 +149,12 @@ TEST_F(SharedOutbox, SixHundredMessagesGoOutOnceEachThoughADaemonIsKilled) {
     for (const auto& row : inbox) {
         const size_t h = row[2][3] - '0', s = row[2][4] - '0';
         EXPECT_EQ(row[0], HostName());
-        EXPECT_EQ(row[1], hosts_[h]->sims[s]->port()) << row[2];
+        EXPECT_EQ(row[1], hosts_[h]->sims()[s]->port()) << row[2];
         texts.insert(row[2]);
     }
     EXPECT_EQ(texts.size(), inbox.size());
     for (size_t h = 0; h < 2; ++h) {
-        EXPECT_THAT(hosts_[h]->daemon->Log(), Not(HasSubstr("could not be stored")));
+        EXPECT_THAT(hosts_[h]->daemon().Log(), Not(HasSubstr("could not be stored")));
     }
 }
 
