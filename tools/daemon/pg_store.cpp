@@ -272,6 +272,18 @@ bool PgStore::DeleteIncoming(int64_t id) {
     return r && std::string(PQcmdTuples(r.get())) == "1";
 }
 
+int32_t PgStore::DeleteWaiting(int32_t id, const std::string& workstation) {
+    std::lock_guard lock(mutex_);
+    PgResult r = up_ ? connection_.Run(
+                           "UPDATE revovu.outbox SET state = 'deleted', finished_at = now() "
+                           "WHERE state = 'queued' AND ($1::integer = -1 OR id = $1::integer) "
+                           "AND ($2 = '' OR workstation = $2)",
+                           {Number(id), workstation})
+                     : nullptr;
+    Check(r != nullptr);
+    return r ? static_cast<int32_t>(std::strtol(PQcmdTuples(r.get()), nullptr, 10)) : -1;
+}
+
 std::vector<Outgoing> PgStore::Claim(const std::string& port,
                                      const std::vector<std::string>& services, int limit) {
     std::lock_guard lock(mutex_);

@@ -43,6 +43,11 @@ class PgStore : public Store {
     std::optional<Incoming> FetchIncoming(int64_t id) override;
     bool DeleteIncoming(int64_t id) override;
 
+    // Takes waiting rows that no daemon holds out of the outbox, as the library's delete does
+    // with its entries: the identifier or -1 for any, the workstation or "" for any. Their
+    // number, -1 when the database failed.
+    int32_t DeleteWaiting(int32_t id, const std::string& workstation);
+
     // The main loop's side. Claims up to limit due messages of these services ("" for the
     // default service) for the port; they count as in flight on it until their outcome.
     std::vector<Outgoing> Claim(const std::string& port, const std::vector<std::string>& services,

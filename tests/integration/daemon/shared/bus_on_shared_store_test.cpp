@@ -1,0 +1,46 @@
+// The daemon's bus methods with a shared store: MessageSend inserts a row (its send time
+// kept), MessageGetOutcome reads it, MessageDelete takes a waiting row out, and the inbox
+// methods list and delete the rows of the shared inbox.
+#include "platform/ole_date.h"
+#include "shared_fixture.h"
+
+namespace revovu::test {
+namespace {
+
+class BusOnSharedStore : public SharedStore {};
+
+TEST_F(BusOnSharedStore, MethodsWorkOnTheRows) {
+    Host& host = AddHost(1);
+    ASSERT_TRUE(StartDaemon(host)) << host.daemon().Log();
+    BusClient bus(host.bus().address());
+    PgClient db(pg_->Conninfo());
+
+    const SendReply reply =
+        bus.MessageSend("+4917012345", "Tomorrow", OleDate::Now().value() + 1, "Sms");
+    ASSERT_EQ(reply.status, 0) << reply.error;
+    const std::string id = std::to_string(reply.id);
+    EXPECT_EQ(db.Value("SELECT state || ' ' || service || ' ' || text || ' ' || "
+                       "(send_at > now() + interval '23 hours') FROM revovu.outbox WHERE id = $1",
+                       {id}),
+              "queued Sms Tomorrow true");
+    EXPECT_EQ(bus.MessageGetOutcome(reply.id).state, "queued");
+    const ProgramResult deleted = RunProgram(
+        {"busctl", "--address=" + host.bus().address(), "call", "org.revovu.Daemon",
+         "/org/revovu/Component", "org.revovu.Component1", "MessageDelete", "is", id, ""});
+    EXPECT_EQ(deleted.output, "ii 0 1\n");
+    EXPECT_EQ(db.Value("SELECT state FROM revovu.outbox WHERE id = $1", {id}), "deleted");
+    EXPECT_EQ(bus.MessageGetOutcome(reply.id).state, "deleted");
+
+    ASSERT_TRUE(host.sims()[0]->PushCmt("+491709999", "Hello inbox"));
+    ASSERT_TRUE(WaitForValue(db, "SELECT count(*) FROM revovu.inbox", "1"));
+    const std::vector<StoredIncoming> listed = bus.InboxList();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].originator, "+491709999");
+    EXPECT_EQ(listed[0].text, "Hello inbox");
+    EXPECT_EQ(bus.InboxDelete(listed[0].id), 0);
+    EXPECT_EQ(db.Value("SELECT count(*) FROM revovu.inbox"), "0");
+    EXPECT_NE(bus.InboxDelete(listed[0].id), 0);
+}
+
+}  // namespace
+}  // namespace revovu::test
