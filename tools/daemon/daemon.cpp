@@ -4,6 +4,7 @@
 #include <systemd/sd-daemon.h>
 
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -152,6 +153,9 @@ int Serve(DaemonContext& context, int signalFd) {
 }  // namespace
 
 int RunDaemon(const DaemonOptions& options) {
+    // The time zone is read here, before the library's spoolers turn dates into local time on
+    // their threads: the first reading allocates, the later ones only compare.
+    tzset();
     const int signalFd = TakeOverSignals();
     if (signalFd < 0) {
         std::cerr << "revovu daemon: cannot take the signals: " << strerror(errno) << "\n";

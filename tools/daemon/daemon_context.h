@@ -24,6 +24,11 @@ struct PendingSend {
     Outgoing message;
 };
 
+struct DaemonContext;
+// Queues a stored message in the library; a refusal is its outcome. The library's status
+// (submissions.cpp).
+int32_t QueueInComponent(DaemonContext& context, const Outgoing& message);
+
 struct DaemonContext {
     // With the embedded store at that path.
     DaemonContext(const DaemonOptions& o, const std::string& storePath)
@@ -37,7 +42,8 @@ struct DaemonContext {
         : options(o), log(o.logTexts) {
         shared = pg.get();
         store = std::move(pg);
-        outbox = std::make_unique<SharedOutbox>(*shared, served, log);
+        outbox = std::make_unique<SharedOutbox>(
+            *shared, served, log, [this](const Outgoing& m) { QueueInComponent(*this, m); });
     }
 
     DaemonOptions options;

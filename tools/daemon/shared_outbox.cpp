@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/timing.h"
-#include "revovu/revovu.h"
 
 namespace revovu::daemon {
 namespace {
@@ -32,12 +32,16 @@ std::string ServiceNamed(const ServedPort& port, const std::string& name) {
 
 }  // namespace
 
-SharedOutbox::SharedOutbox(PgStore& store, const ServedPorts& ports, Log& log)
-    : store_(store), ports_(ports), log_(log), pause_(kStoreRetry.Duration()) {}
+SharedOutbox::SharedOutbox(PgStore& store, const ServedPorts& ports, Log& log, Hand hand)
+    : store_(store),
+      ports_(ports),
+      log_(log),
+      hand_(std::move(hand)),
+      pause_(kStoreRetry.Duration()) {}
 
 int SharedOutbox::TimeoutMs() const {
-    if (passDue_ && !down_) {
-        return 0;
+    if (!down_ && (passDue_ || store_.outcomes() != outcomesSeen_)) {
+        return 0;  // a message was queued, or a place became free
     }
     const Clock::time_point next = down_ ? nextRetry_ : std::min(nextPass_, nextRenewal_);
     if (next == Clock::time_point::max()) {
@@ -87,7 +91,7 @@ void SharedOutbox::Pass() {
         std::vector<Outgoing> claimed = store_.Claim(port.name, port.services, room);
         for (Outgoing& m : claimed) {
             m.service = ServiceNamed(port, m.service);
-            Hand(m);
+            hand_(m);
         }
         if (static_cast<int>(claimed.size()) < room) {
             waiting.insert(waiting.end(), port.services.begin(), port.services.end());
@@ -97,22 +101,6 @@ void SharedOutbox::Pass() {
         nextRenewal_ = Clock::now() + store_.lease() / 3;
     }
     ScheduleNext(waiting);
-}
-
-void SharedOutbox::Hand(const Outgoing& m) {
-    int32_t id = m.id;
-    const int32_t status =
-        PVMessageSend(&id, m.service.c_str(), m.workstation.c_str(), m.destination.c_str(),
-                      m.originator.c_str(), 0, m.options, m.text.c_str());
-    if (status == REVOVU_OK) {
-        return;
-    }
-    Outcome outcome;
-    outcome.state = "refused";
-    outcome.status = status;
-    store_.RecordOutcome(m.id, outcome);
-    log_.Line("message " + std::to_string(m.id) + " to " + m.destination + " refused (status " +
-              std::to_string(status) + ")");
 }
 
 // The next pass comes when a waiting message's send time does or another daemon's lease

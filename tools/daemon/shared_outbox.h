@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "daemon_log.h"
 #include "pg_store.h"
@@ -18,7 +19,10 @@ namespace revovu::daemon {
 
 class SharedOutbox {
   public:
-    SharedOutbox(PgStore& store, const ServedPorts& ports, Log& log);
+    // Gives a claimed message to the library; a refusal is recorded as its outcome.
+    using Hand = std::function<void(const Outgoing&)>;
+
+    SharedOutbox(PgStore& store, const ServedPorts& ports, Log& log, Hand hand);
 
     // A claim pass at the next Run.
     void Wake() { passDue_ = true; }
@@ -33,8 +37,6 @@ class SharedOutbox {
     using Clock = std::chrono::steady_clock;
 
     void Pass();
-    // A claimed message to the library; its refusal is its outcome.
-    void Hand(const Outgoing& message);
     void ScheduleNext(const std::vector<std::string>& services);
     void Retry();
     void NoticeDown();
@@ -42,6 +44,7 @@ class SharedOutbox {
     PgStore& store_;
     const ServedPorts& ports_;
     Log& log_;
+    Hand hand_;
     bool passDue_ = true;
     bool down_ = false;
     uint64_t outcomesSeen_ = 0;

@@ -27,16 +27,15 @@ void RecordRefusal(DaemonContext& context, const Outgoing& m, int32_t status) {
                      " refused (status " + std::to_string(status) + ")");
 }
 
-// The library's status for the stored message.
-int32_t Queue(DaemonContext& context, const Outgoing& m) {
+}  // namespace
+
+int32_t QueueInComponent(DaemonContext& context, const Outgoing& m) {
     const int32_t status = QueueInLibrary(m);
     if (status != REVOVU_OK) {
         RecordRefusal(context, m, status);
     }
     return status;
 }
-
-}  // namespace
 
 void SubmitPending(DaemonContext& context) {
     if (context.pending.empty()) {
@@ -57,7 +56,7 @@ void SubmitPending(DaemonContext& context) {
         const Outgoing& m = messages[i];
         const int32_t status = !stored          ? REVOVU_FAILED
                                : context.shared ? REVOVU_OK
-                                                : Queue(context, m);
+                                                : QueueInComponent(context, m);
         sd_bus_reply_method_return(batch[i].call, "ii", status, stored ? m.id : 0);
         sd_bus_message_unref(batch[i].call);
     }
@@ -70,12 +69,7 @@ void RequeueUnfinished(DaemonContext& context) {
     const std::vector<Outgoing> unfinished = context.local->Unfinished();
     int queued = 0;
     for (const Outgoing& m : unfinished) {
-        const int32_t status = QueueInLibrary(m);
-        if (status == REVOVU_OK) {
-            ++queued;
-        } else {
-            RecordRefusal(context, m, status);
-        }
+        queued += QueueInComponent(context, m) == REVOVU_OK ? 1 : 0;
     }
     if (!unfinished.empty()) {
         context.log.Line(std::to_string(queued) + " of " + std::to_string(unfinished.size()) +

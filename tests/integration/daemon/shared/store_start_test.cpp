@@ -56,7 +56,7 @@ TEST_F(SharedStoreStart, PasswordNeverReachesTheLog) {
     EXPECT_TRUE(host.daemon().WaitForLog("sent (1 part)", std::chrono::seconds(20)))
         << host.daemon().Log();
     host.daemon().Signal(SIGTERM);
-    EXPECT_EQ(host.daemon().WaitForExit(std::chrono::seconds(20)), 0);
+    EXPECT_EQ(host.daemon().WaitForExit(std::chrono::seconds(20)), 0) << host.daemon().Log();
     EXPECT_THAT(host.daemon().Log(), HasSubstr("store: PostgreSQL database postgres"));
     EXPECT_THAT(host.daemon().Log(), Not(HasSubstr("Geheim")));
 }
