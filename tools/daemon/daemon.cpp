@@ -94,8 +94,8 @@ std::unique_ptr<DaemonContext> MakeContext(const DaemonOptions& options) {
     if (choice.conninfo.empty()) {
         return std::make_unique<DaemonContext>(options, choice.sqlitePath);
     }
-    auto context = std::make_unique<DaemonContext>(
-        options, std::make_unique<PgStore>(choice.conninfo, std::string()));
+    auto context =
+        std::make_unique<DaemonContext>(options, std::make_unique<PgStore>(choice.conninfo));
     context->log.Line("store: " + context->shared->shown() + ", shared with other daemons");
     return context;
 }

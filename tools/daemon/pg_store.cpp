@@ -109,10 +109,10 @@ std::string HostName() {
 
 }  // namespace
 
-PgStore::PgStore(const std::string& conninfo, std::string host)
+PgStore::PgStore(const std::string& conninfo)
     : connection_(conninfo),
       listener_(conninfo),
-      host_(host.empty() ? HostName() : std::move(host)),
+      host_(HostName()),
       claimer_(host_ + ":" + std::to_string(getpid())) {
     std::lock_guard lock(mutex_);
     std::string why;

@@ -30,8 +30,9 @@ struct NextDue {
 class PgStore : public Store {
   public:
     // Connects, makes or migrates the schema and listens; throws std::runtime_error with the
-    // reason (never the connection string). host goes into the rows this daemon writes.
-    PgStore(const std::string& conninfo, std::string host);
+    // reason (never the connection string). The machine's name goes into the rows this
+    // daemon writes.
+    explicit PgStore(const std::string& conninfo);
     ~PgStore() override = default;
 
     bool AddOutgoing(std::vector<Outgoing>& messages) override;

@@ -39,11 +39,11 @@ std::string DefaultSqlitePath() {
     return SqliteStore::DefaultPath();
 }
 
-}  // namespace
-
 bool IsConnectionUri(const std::string& store) {
     return store.starts_with("postgresql://") || store.starts_with("postgres://");
 }
+
+}  // namespace
 
 std::string ReadConnectionFile(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);

@@ -26,6 +26,4 @@ StoreChoice ChooseStore(const DaemonOptions& options);
 // daemon user's alone, cannot be read or is empty.
 std::string ReadConnectionFile(const std::string& path);
 
-bool IsConnectionUri(const std::string& store);
-
 }  // namespace revovu::daemon
