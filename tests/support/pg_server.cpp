@@ -31,9 +31,12 @@ std::vector<fs::path> InstalledVersions() {
     for (const auto& entry : fs::directory_iterator("/usr/lib/postgresql", ignored)) {
         versions.push_back(entry.path());
     }
-    std::sort(versions.begin(), versions.end(), [](const fs::path& a, const fs::path& b) {
-        return std::stod(a.filename().string()) > std::stod(b.filename().string());
-    });
+    // A name that is no number counts as 0.
+    const auto number = [](const fs::path& p) {
+        return std::strtod(p.filename().c_str(), nullptr);
+    };
+    std::sort(versions.begin(), versions.end(),
+              [&](const fs::path& a, const fs::path& b) { return number(a) > number(b); });
     return versions;
 }
 
