@@ -62,6 +62,13 @@ class DaemonHost {
     const std::vector<std::unique_ptr<SimProcess>>& sims() const { return sims_; }
     ChildProcess& daemon() { return *daemon_; }
 
+    // A text value of the component key, for settings the revovu command does not set.
+    void SetComponentText(const std::string& name, const std::string& value) const {
+        InRegistry([&] {
+            reg::Key::Create(reg::Root::LocalMachine, kComponentKey)->WriteString(name, value);
+        });
+    }
+
     // revovu with this host's registry (and the environment entries); its result.
     ProgramResult Run(const std::vector<std::string>& args,
                       const std::vector<std::string>& environment = {}) const {
@@ -98,11 +105,7 @@ class DaemonHost {
     }
     // The delays every test shortens, and the given ones, in this host's registry.
     void SetTimings(const std::vector<std::pair<std::string, uint32_t>>& timings) const {
-        const char* previous = getenv("REVOVU_REGISTRY");
-        const std::string saved = previous != nullptr ? previous : "";
-        setenv("REVOVU_REGISTRY", Registry().c_str(), 1);
-        reg::ResetConnection();
-        {
+        InRegistry([&] {
             auto timing =
                 reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\Timing");
             for (const char* delay :
@@ -113,7 +116,16 @@ class DaemonHost {
             for (const auto& [name, ms] : timings) {
                 timing->WriteNumber(name, ms);
             }
-        }
+        });
+    }
+    // Runs write with this host's registry as the process's one.
+    template <typename Write>
+    void InRegistry(const Write& write) const {
+        const char* previous = getenv("REVOVU_REGISTRY");
+        const std::string saved = previous != nullptr ? previous : "";
+        setenv("REVOVU_REGISTRY", Registry().c_str(), 1);
+        reg::ResetConnection();
+        write();
         if (previous != nullptr) {
             setenv("REVOVU_REGISTRY", saved.c_str(), 1);
         } else {

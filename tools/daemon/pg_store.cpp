@@ -7,6 +7,7 @@
 
 #include "bus_text.h"
 #include "pg_schema.h"
+#include "platform/host_text.h"
 #include "platform/timing.h"
 
 namespace revovu::daemon {
@@ -99,6 +100,21 @@ Incoming IncomingAt(const PGresult* r, int row) {
             Text(r, row, 4),
             Text(r, row, 5),
             Text(r, row, 6)};
+}
+
+// The database holds UTF-8; the library's callbacks give text in the host code page. Text
+// that is not valid there still gets in, its bad bytes replaced, rather than stay out.
+std::string Stored(const std::string& host) {
+    return HostToInternal(host).value_or(BusText(host));
+}
+
+// The services as the database compares them.
+std::string ServiceArray(const std::vector<std::string>& services) {
+    std::vector<std::string> stored;
+    for (const std::string& service : services) {
+        stored.push_back(Stored(service));
+    }
+    return ArrayLiteral(stored);
 }
 
 std::string HostName() {
@@ -194,7 +210,7 @@ bool PgStore::WriteOutcome(int32_t id, const Outcome& o) {
         up_ &&
         connection_.Execute(kOutcome, {Number(id), o.state, Number(o.status),
                                        Number(o.protocolResult), Number(o.parts), Number(o.tries),
-                                       Number(o.duration), std::to_string(o.time), o.info});
+                                       Number(o.duration), std::to_string(o.time), Stored(o.info)});
     Check(written);
     return written;
 }
@@ -233,8 +249,8 @@ std::optional<int64_t> PgStore::AddIncoming(const Incoming& m) {
                            "INSERT INTO revovu.inbox (host, port, originator, recipient, "
                            "time_stamp, text, info) VALUES ($1, $2, $3, $4, $5::double "
                            "precision, $6, $7) RETURNING id",
-                           {host_, m.port, m.originator, m.recipient, std::to_string(m.timeStamp),
-                            m.text, m.info})
+                           {host_, Stored(m.port), Stored(m.originator), Stored(m.recipient),
+                            std::to_string(m.timeStamp), Stored(m.text), Stored(m.info)})
                      : nullptr;
     Check(r != nullptr);
     if (!r || PQntuples(r.get()) != 1) {
@@ -292,14 +308,17 @@ std::vector<Outgoing> PgStore::Claim(const std::string& port,
         return claimed;
     }
     const bool takeExpired = std::chrono::steady_clock::now() >= othersExpiredFrom_;
-    PgResult r = connection_.Run(
-        kClaim.c_str(), {ArrayLiteral(services), claimer_, Number(kStoreLease.Ms()), host_, port,
-                         takeExpired ? "true" : "false", Number(limit)});
+    PgResult r = connection_.Run(kClaim.c_str(),
+                                 {ServiceArray(services), claimer_, Number(kStoreLease.Ms()), host_,
+                                  Stored(port), takeExpired ? "true" : "false", Number(limit)});
     Check(r != nullptr);
     for (int row = 0; r && row < PQntuples(r.get()); ++row) {
         const PGresult* p = r.get();
-        claimed.push_back({Int(p, row, 0), Text(p, row, 1), Text(p, row, 2), Text(p, row, 3),
-                           Text(p, row, 4), 0, Int(p, row, 5), Text(p, row, 6)});
+        // Handed to the library, which takes host text.
+        claimed.push_back({Int(p, row, 0), InternalToHost(Text(p, row, 1)),
+                           InternalToHost(Text(p, row, 2)), InternalToHost(Text(p, row, 3)),
+                           InternalToHost(Text(p, row, 4)), 0, Int(p, row, 5),
+                           InternalToHost(Text(p, row, 6))});
         inFlight_[claimed.back().id] = port;
     }
     std::sort(claimed.begin(), claimed.end(),
@@ -331,7 +350,7 @@ NextDue PgStore::Next(const std::vector<std::string>& services) {
     if (!up_ || services.empty()) {
         return next;
     }
-    PgResult r = connection_.Run(kNext.c_str(), {ArrayLiteral(services), claimer_});
+    PgResult r = connection_.Run(kNext.c_str(), {ServiceArray(services), claimer_});
     Check(r != nullptr);
     if (r && PQntuples(r.get()) == 1) {
         next.queuedMs = OptionalNumber(r.get(), 0);

@@ -1,6 +1,6 @@
 // The daemon's bus methods with a shared store: MessageSend inserts a row (its send time
 // kept), MessageGetOutcome reads it, MessageDelete takes a waiting row out, and the inbox
-// methods list and delete the rows of the shared inbox.
+// methods list and delete the rows of the shared inbox. And the texts of the rows.
 #include "platform/ole_date.h"
 #include "shared_fixture.h"
 
@@ -40,6 +40,24 @@ TEST_F(BusOnSharedStore, MethodsWorkOnTheRows) {
     EXPECT_EQ(bus.InboxDelete(listed[0].id), 0);
     EXPECT_EQ(db.Value("SELECT count(*) FROM revovu.inbox"), "0");
     EXPECT_NE(bus.InboxDelete(listed[0].id), 0);
+}
+
+// The tables hold UTF-8 whatever the host code page: a received text is converted into it, a
+// row's text out of it for the library.
+TEST_F(BusOnSharedStore, TextsCrossTheHostCodePage) {
+    Host& host = AddHost(1);
+    host.SetComponentText("Host Code Page", "ISO-8859-1");
+    ASSERT_TRUE(StartDaemon(host)) << host.daemon().Log();
+    PgClient db(pg_->Conninfo());
+    ASSERT_TRUE(host.sims()[0]->PushCmt("+491709999", "Grüße"));
+    EXPECT_TRUE(
+        WaitForValue(db, "SELECT text FROM revovu.inbox", "Grüße", std::chrono::seconds(20)))
+        << host.daemon().Log();
+
+    db.Query("INSERT INTO revovu.outbox (destination, text) VALUES ('+4917012345', 'Grüße')");
+    ASSERT_TRUE(WaitForValue(db, "SELECT state FROM revovu.outbox", "sent")) << host.daemon().Log();
+    ASSERT_EQ(host.sims()[0]->Submits().size(), 1u);
+    EXPECT_EQ(host.sims()[0]->Submits()[0]["decoded"], "Grüße");
 }
 
 }  // namespace
