@@ -31,6 +31,19 @@ TEST_F(BusOnSharedStore, MethodsWorkOnTheRows) {
     EXPECT_EQ(db.Value("SELECT state FROM revovu.outbox WHERE id = $1", {id}), "deleted");
     EXPECT_EQ(bus.MessageGetOutcome(reply.id).state, "deleted");
 
+    // A given identifier takes the place of its row, and the database counts on after it.
+    const double tomorrow = OleDate::Now().value() + 1;
+    for (const char* text : {"Given", "Given again"}) {
+        const ProgramResult given =
+            RunProgram({"busctl", "--address=" + host.bus().address(), "call", "org.revovu.Daemon",
+                        "/org/revovu/Component", "org.revovu.Component1", "MessageSend", "ssssdisi",
+                        "Sms", "", "+4917012345", "", std::to_string(tomorrow), "0", text, "77"});
+        EXPECT_EQ(given.output, "ii 0 77\n");
+    }
+    EXPECT_EQ(db.Value("SELECT string_agg(text, ',') FROM revovu.outbox WHERE id = 77"),
+              "Given again");
+    EXPECT_EQ(bus.MessageSend("+4917012345", "After", tomorrow).id, 78);
+
     ASSERT_TRUE(host.sims()[0]->PushCmt("+491709999", "Hello inbox"));
     ASSERT_TRUE(WaitForValue(db, "SELECT count(*) FROM revovu.inbox", "1"));
     const std::vector<StoredIncoming> listed = bus.InboxList();
