@@ -42,8 +42,8 @@ std::string Run(PGconn* conn, const char* sql, const std::vector<std::string>& p
     for (const std::string& p : params) {
         values.push_back(p.c_str());
     }
-    PGresult* r = PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr,
-                               values.data(), nullptr, nullptr, 0);
+    PGresult* r = PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                               nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         std::fprintf(stderr, "%s: %s", sql, PQerrorMessage(conn));
