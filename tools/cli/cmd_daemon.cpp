@@ -14,8 +14,16 @@ void Setup(CLI::App& app) {
     command->add_flag("--session", options.session, "Use the session bus");
     command->add_option("--bus-address", options.busAddress,
                         "Use the bus at this D-Bus address (unix:path=...)");
-    command->add_option("--store", options.storePath,
-                        "The message store (default: daemon.db beside the registry)");
+    auto* store = command->add_option(
+        "--store", options.storePath,
+        "The message store: a file (default: daemon.db beside the registry, or the PostgreSQL "
+        "database of $REVOVU_STORE when set), or a postgresql:// URI of a database that "
+        "several daemons share");
+    command
+        ->add_option("--store-file", options.storeFile,
+                     "Read the PostgreSQL connection string from this file, which only the "
+                     "daemon's user may read")
+        ->excludes(store);
     command->add_option("--on-receive", options.onReceive,
                         "Run this program (no shell) for each received message, its fields as "
                         "JSON on stdin; the message leaves the store when it exits with 0");

@@ -1,5 +1,6 @@
 // org.revovu.Component1: the exported functions of the library as methods, each answering
 // the status code and its out values, and its events as signals.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -63,7 +64,8 @@ int MessageSend(sd_bus_message* call, void* userdata, sd_bus_error*) {
     return 1;
 }
 
-int MessageDelete(sd_bus_message* call, void*, sd_bus_error*) {
+// With a shared store, the waiting rows no daemon holds go as well.
+int MessageDelete(sd_bus_message* call, void* userdata, sd_bus_error*) {
     int32_t id = 0;
     const char* workstation = nullptr;
     int r = sd_bus_message_read(call, "is", &id, &workstation);
@@ -71,7 +73,12 @@ int MessageDelete(sd_bus_message* call, void*, sd_bus_error*) {
         return r;
     }
     int32_t count = 0;
-    const int32_t status = PVMessageDelete(id, &count, workstation);
+    int32_t status = PVMessageDelete(id, &count, workstation);
+    if (PgStore* shared = Context(userdata).shared; shared != nullptr && status == REVOVU_OK) {
+        const int32_t rows = shared->DeleteWaiting(id, workstation);
+        status = rows < 0 ? REVOVU_FAILED : status;
+        count += std::max(rows, 0);
+    }
     return sd_bus_reply_method_return(call, "ii", status, count);
 }
 
@@ -142,7 +149,7 @@ int MessageGetOutcome(sd_bus_message* call, void* userdata, sd_bus_error*) {
     if (r < 0) {
         return r;
     }
-    const std::optional<Outcome> o = Context(userdata).store.OutcomeOf(id);
+    const std::optional<Outcome> o = Context(userdata).store->OutcomeOf(id);
     const Outcome none;
     const Outcome& shown = o ? *o : none;
     return sd_bus_reply_method_return(call, "isiiiidxs", o ? REVOVU_OK : REVOVU_FAILED,

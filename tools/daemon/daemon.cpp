@@ -4,6 +4,7 @@
 #include <systemd/sd-daemon.h>
 
 #include <cstring>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,8 +12,8 @@
 #include "bus_names.h"
 #include "daemon_context.h"
 #include "main_loop.h"
-#include "platform/registry_location.h"
 #include "revovu/revovu.h"
+#include "store_choice.h"
 
 namespace revovu::daemon {
 namespace {
@@ -80,21 +81,23 @@ void Reload(DaemonContext& context) {
         return;
     }
     g_spoolers.RunAll(context.log);
+    context.served.Reload();
+    if (context.outbox) {
+        context.outbox->Wake();
+    }
     context.log.Line("reloaded the services and the ports: " + std::to_string(inService) +
                      (inService == 1 ? " port" : " ports") + " in service");
 }
 
-std::string StorePath(const DaemonOptions& o) {
-    if (!o.storePath.empty()) {
-        return o.storePath;
+std::unique_ptr<DaemonContext> MakeContext(const DaemonOptions& options) {
+    const StoreChoice choice = ChooseStore(options);
+    if (choice.conninfo.empty()) {
+        return std::make_unique<DaemonContext>(options, choice.sqlitePath);
     }
-    const reg::Location registry = reg::DatabaseLocation();
-    std::string error;
-    if (registry.path.empty() || !reg::PrepareDirectory(registry, error)) {
-        throw std::runtime_error("no place for the store beside the registry" +
-                                 (error.empty() ? std::string() : ": " + error));
-    }
-    return Store::DefaultPath();
+    auto context =
+        std::make_unique<DaemonContext>(options, std::make_unique<PgStore>(choice.conninfo));
+    context->log.Line("store: " + context->shared->shown() + ", shared with other daemons");
+    return context;
 }
 
 // Owns the bus connection; the name goes before the library stops, so no client calls a
@@ -123,6 +126,7 @@ int Serve(DaemonContext& context, int signalFd) {
     RegisterLibraryCallbacks(context);
     PVSyncInit(0);
     g_spoolers.RunAll(context.log);
+    context.served.Reload();
     RequeueUnfinished(context);
     r = sd_bus_request_name(context.bus, kBusName, 0);
     if (r < 0) {
@@ -138,6 +142,9 @@ int Serve(DaemonContext& context, int signalFd) {
     g_spoolers.StopStarted();
     PVSyncExit(0);
     UnregisterLibraryCallbacks();
+    if (context.shared != nullptr) {
+        context.shared->ReleaseClaims();  // the others send what this one did not
+    }
     EmitEvents(context);  // the outcomes of the stop
     context.log.Line("stopped");
     return r < 0 ? 1 : 0;
@@ -146,6 +153,9 @@ int Serve(DaemonContext& context, int signalFd) {
 }  // namespace
 
 int RunDaemon(const DaemonOptions& options) {
+    // The time zone is read here, before the library's spoolers turn dates into local time on
+    // their threads: the first reading allocates, the later ones only compare.
+    tzset();
     const int signalFd = TakeOverSignals();
     if (signalFd < 0) {
         std::cerr << "revovu daemon: cannot take the signals: " << strerror(errno) << "\n";
@@ -153,14 +163,14 @@ int RunDaemon(const DaemonOptions& options) {
     }
     std::unique_ptr<DaemonContext> context;
     try {
-        context = std::make_unique<DaemonContext>(options, StorePath(options));
+        context = MakeContext(options);
     } catch (const std::exception& e) {
         std::cerr << "revovu daemon: " << e.what() << "\n";
         return 1;
     }
     if (!options.onReceive.empty()) {
         context->receiveHook =
-            std::make_unique<ReceiveHook>(options.onReceive, context->store, context->log);
+            std::make_unique<ReceiveHook>(options.onReceive, *context->store, context->log);
     }
     BusConnection connection(*context);
     const int r = Connect(options, &context->bus);

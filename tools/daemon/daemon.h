@@ -9,7 +9,8 @@ namespace revovu::daemon {
 struct DaemonOptions {
     bool session = false;    // the session bus instead of the system bus
     std::string busAddress;  // any bus; wins over session
-    std::string storePath;   // empty: daemon.db beside the registry
+    std::string storePath;   // a file, or a postgresql:// URI; empty: see store_choice.h
+    std::string storeFile;   // a file holding the PostgreSQL connection string
     std::string onReceive;   // a program run for each received message; empty for none
     bool logTexts = false;   // message texts in the log lines
 };

@@ -10,8 +10,11 @@
 #include "daemon.h"
 #include "daemon_log.h"
 #include "event_queue.h"
+#include "pg_store.h"
 #include "receive_hook.h"
-#include "store.h"
+#include "served_ports.h"
+#include "shared_outbox.h"
+#include "sqlite_store.h"
 
 namespace revovu::daemon {
 
@@ -21,12 +24,34 @@ struct PendingSend {
     Outgoing message;
 };
 
+struct DaemonContext;
+// Queues a stored message in the library; a refusal is its outcome. The library's status
+// (submissions.cpp).
+int32_t QueueInComponent(DaemonContext& context, const Outgoing& message);
+
 struct DaemonContext {
+    // With the embedded store at that path.
     DaemonContext(const DaemonOptions& o, const std::string& storePath)
-        : options(o), store(storePath), log(o.logTexts) {}
+        : options(o), log(o.logTexts) {
+        auto embedded = std::make_unique<SqliteStore>(storePath);
+        local = embedded.get();
+        store = std::move(embedded);
+    }
+    // With the store others share.
+    DaemonContext(const DaemonOptions& o, std::unique_ptr<PgStore> pg)
+        : options(o), log(o.logTexts) {
+        shared = pg.get();
+        store = std::move(pg);
+        outbox = std::make_unique<SharedOutbox>(
+            *shared, served, log, [this](const Outgoing& m) { QueueInComponent(*this, m); });
+    }
 
     DaemonOptions options;
-    Store store;
+    std::unique_ptr<Store> store;
+    SqliteStore* local = nullptr;          // the store when it is the embedded one
+    PgStore* shared = nullptr;             // the store when several daemons share it
+    std::unique_ptr<SharedOutbox> outbox;  // with the shared store
+    ServedPorts served;
     EventQueue events;
     Log log;
     std::unique_ptr<ReceiveHook> receiveHook;  // with --on-receive

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kMessageFields = "xssdxss";  // id, from, to, time, Unix time, text, info
 
 Store& TheStore(void* userdata) {
-    return static_cast<DaemonContext*>(userdata)->store;
+    return *static_cast<DaemonContext*>(userdata)->store;
 }
 
 int AppendMessage(sd_bus_message* reply, const Incoming& m) {
@@ -61,7 +61,7 @@ int Fetch(sd_bus_message* call, void* userdata, sd_bus_error*) {
         r = sd_bus_message_append(reply, "i", found ? REVOVU_OK : REVOVU_FAILED);
     }
     if (r >= 0) {
-        r = AppendMessage(reply, found ? *found : Incoming{id, "", "", 0, "", ""});
+        r = AppendMessage(reply, found ? *found : Incoming{id, "", "", 0, "", "", ""});
     }
     if (r >= 0) {
         r = sd_bus_send(nullptr, reply, nullptr);

@@ -32,8 +32,9 @@ int32_t OnSent(int32_t id, int32_t, const char* workstation, int32_t status, int
     const bool sent = status == kStatusSent;
     const Outcome outcome{
         sent ? "sent" : "failed", status, protocolResult, parts, tries, duration, time, Text(info)};
-    if (!context->store.RecordOutcome(id, outcome)) {
-        context->log.Line("message " + std::to_string(id) + ": its outcome could not be stored");
+    if (!context->store->RecordOutcome(id, outcome)) {
+        context->log.Line("message " + std::to_string(id) + ": its outcome could not be stored" +
+                          (context->shared ? " yet: kept until the store is back" : ""));
     }
     context->log.Line(
         "message " + std::to_string(id) + (sent ? " sent (" : " failed (") + Parts(parts) +
@@ -50,8 +51,14 @@ int32_t OnReceived(int32_t, const char* originator, const char* recipient, PVDAT
     if (context == nullptr) {
         return 1;
     }
-    Incoming message{0, Text(originator), Text(recipient), stamp, Text(text), Text(info)};
-    const std::optional<int64_t> id = context->store.AddIncoming(message);
+    Incoming message{0,
+                     Text(originator),
+                     Text(recipient),
+                     stamp,
+                     Text(text),
+                     Text(info),
+                     context->served.PortOf(Text(recipient))};
+    const std::optional<int64_t> id = context->store->AddIncoming(message);
     const std::string from = message.originator.empty() ? "(unknown)" : message.originator;
     if (!id) {
         context->log.Line("message from " + from + " could not be stored: left on the device");
@@ -84,7 +91,7 @@ int32_t OnDeleted(int32_t, const char*, int32_t id) {
     }
     Outcome outcome;
     outcome.state = "deleted";
-    context->store.RecordOutcome(id, outcome);
+    context->store->RecordOutcome(id, outcome);
     context->log.Line("message " + std::to_string(id) + " taken out of the outbox unsent");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -67,6 +68,11 @@ int ReadSignal(int signalFd) {
     return read(signalFd, &byte, 1) == 1 ? byte : 0;
 }
 
+// The sooner of two time-outs, -1 standing for none.
+int Sooner(int a, int b) {
+    return a < 0 ? b : b < 0 ? a : std::min(a, b);
+}
+
 }  // namespace
 
 int TakeOverSignals() {
@@ -90,11 +96,15 @@ void RunMainLoop(DaemonContext& context, int signalFd, void (*reload)(DaemonCont
     const int busFd = sd_bus_get_fd(context.bus);
     for (;;) {
         const int busEvents = sd_bus_get_events(context.bus);
+        SharedOutbox* outbox = context.outbox.get();
         pollfd fds[] = {{busFd, static_cast<short>(busEvents > 0 ? busEvents : 0), 0},
                         {signalFd, POLLIN, 0},
                         {messageFd, POLLIN, 0},
-                        {context.events.fd(), POLLIN, 0}};
-        if (poll(fds, std::size(fds), BusTimeoutMs(context.bus)) < 0 && errno != EINTR) {
+                        {context.events.fd(), POLLIN, 0},
+                        {outbox != nullptr ? outbox->fd() : -1, POLLIN, 0}};
+        const int timeout =
+            Sooner(BusTimeoutMs(context.bus), outbox != nullptr ? outbox->TimeoutMs() : -1);
+        if (poll(fds, std::size(fds), timeout) < 0 && errno != EINTR) {
             context.log.Line(std::string("poll failed: ") + strerror(errno));
             return;
         }
@@ -114,6 +124,9 @@ void RunMainLoop(DaemonContext& context, int signalFd, void (*reload)(DaemonCont
         EmitEvents(context);
         if (!ProcessBus(context)) {
             return;
+        }
+        if (outbox != nullptr) {
+            outbox->Run((fds[4].revents & (POLLIN | POLLHUP | POLLERR)) != 0);
         }
     }
 }

@@ -1,13 +1,9 @@
 // The daemon's own record of every message it took: the outbox (each message queued through
 // the daemon, kept before the call returns, and its outcome) and the inbox (each message
-// received, kept before the device may delete it). One SQLite database in WAL mode, beside the
-// registry; every write is one committed transaction. Any thread may call.
+// received, kept before the device may delete it). Every write is one committed transaction.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,44 +43,27 @@ struct Incoming {
     double timeStamp = 0;  // OLE date
     std::string text;
     std::string info;
+    std::string port;  // the port that took it, where its own number tells
 };
 
+// Where the daemon keeps what it took. Any thread may call.
 class Store {
   public:
-    // Opens or makes the database; throws std::runtime_error naming the cause.
-    explicit Store(const std::string& path);
-    ~Store();
-    Store(const Store&) = delete;
-    Store& operator=(const Store&) = delete;
-
-    // The file the daemon keeps by default: daemon.db beside the registry database.
-    static std::string DefaultPath();
+    virtual ~Store() = default;
 
     // Gives an identifier to each message without one and stores them all in one
     // transaction. False (nothing stored) when the database fails.
-    bool AddOutgoing(std::vector<Outgoing>& messages);
+    virtual bool AddOutgoing(std::vector<Outgoing>& messages) = 0;
     // Records the outcome unless a final one is there already; false when the database fails.
-    bool RecordOutcome(int32_t id, const Outcome& outcome);
-    std::optional<Outcome> OutcomeOf(int32_t id);
-    // The messages without a final outcome, oldest first.
-    std::vector<Outgoing> Unfinished();
+    virtual bool RecordOutcome(int32_t id, const Outcome& outcome) = 0;
+    virtual std::optional<Outcome> OutcomeOf(int32_t id) = 0;
 
     // Stored and committed: its identifier, or nothing when the database fails.
-    std::optional<int64_t> AddIncoming(const Incoming& message);
-    std::vector<Incoming> ListIncoming();
-    std::optional<Incoming> FetchIncoming(int64_t id);
+    virtual std::optional<int64_t> AddIncoming(const Incoming& message) = 0;
+    virtual std::vector<Incoming> ListIncoming() = 0;
+    virtual std::optional<Incoming> FetchIncoming(int64_t id) = 0;
     // True when it was there.
-    bool DeleteIncoming(int64_t id);
-
-  private:
-    void Execute(const char* sql);
-    sqlite3_stmt* Prepare(const char* sql);
-    bool Commit();
-    void Rollback();
-
-    std::mutex mutex_;
-    sqlite3* db_ = nullptr;
-    int64_t nextOutgoingId_ = 1;
+    virtual bool DeleteIncoming(int64_t id) = 0;
 };
 
 }  // namespace revovu::daemon

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "store.h"
+#include "sqlite_store.h"
 #include "temp_registry.h"
 
 namespace revovu::daemon {
@@ -15,7 +15,7 @@ namespace {
 
 constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
 
-int32_t Added(Store& store, int32_t given) {
+int32_t Added(SqliteStore& store, int32_t given) {
     std::vector<Outgoing> messages(1);
     messages[0].id = given;
     messages[0].destination = "+4917012345";
@@ -30,7 +30,7 @@ class StoreIdentifiers : public ::testing::Test {
 };
 
 TEST_F(StoreIdentifiers, HandedOutInOrderAfterTheHighestGiven) {
-    Store store(Path());
+    SqliteStore store(Path());
     EXPECT_EQ(Added(store, 0), 1);
     EXPECT_EQ(Added(store, 40), 40);
     EXPECT_EQ(Added(store, -3), 41);
@@ -40,17 +40,17 @@ TEST_F(StoreIdentifiers, HandedOutInOrderAfterTheHighestGiven) {
 
 TEST_F(StoreIdentifiers, StayBelowTheLargestOnceItWasGiven) {
     {
-        Store store(Path());
+        SqliteStore store(Path());
         EXPECT_EQ(Added(store, 0), 1);
         EXPECT_EQ(Added(store, kLargest), kLargest);
         EXPECT_EQ(Added(store, 0), 2);
     }
-    Store reopened(Path());  // the largest is stored: the count goes on after the others
+    SqliteStore reopened(Path());  // the largest is stored: the count goes on after the others
     EXPECT_EQ(Added(reopened, 0), 3);
 }
 
 TEST_F(StoreIdentifiers, TheCountWrapsToOneBeforeTheLargest) {
-    Store store(Path());
+    SqliteStore store(Path());
     EXPECT_EQ(Added(store, kLargest - 2), kLargest - 2);
     EXPECT_EQ(Added(store, 0), kLargest - 1);
     EXPECT_EQ(Added(store, 0), 1);

@@ -1,4 +1,4 @@
-#include "store.h"
+#include "sqlite_store.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,7 +62,7 @@ Incoming IncomingAt(sqlite3_stmt* s) {
 
 }  // namespace
 
-Store::Store(const std::string& path) {
+SqliteStore::SqliteStore(const std::string& path) {
     // Message texts are nobody else's business: the file is the owner's alone, as the
     // registry is.
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -91,16 +91,16 @@ Store::Store(const std::string& path) {
     }
 }
 
-Store::~Store() {
+SqliteStore::~SqliteStore() {
     sqlite3_close(db_);
 }
 
-std::string Store::DefaultPath() {
+std::string SqliteStore::DefaultPath() {
     const std::string registry = reg::DatabaseLocation().path;
     return registry.empty() ? std::string() : reg::DirectoryOf(registry) + "/daemon.db";
 }
 
-void Store::Execute(const char* sql) {
+void SqliteStore::Execute(const char* sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string why = error != nullptr ? error : sqlite3_errmsg(db_);
@@ -109,13 +109,13 @@ void Store::Execute(const char* sql) {
     }
 }
 
-sqlite3_stmt* Store::Prepare(const char* sql) {
+sqlite3_stmt* SqliteStore::Prepare(const char* sql) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
     return statement;  // null when the database fails
 }
 
-bool Store::Commit() {
+bool SqliteStore::Commit() {
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
         return true;
     }
@@ -123,11 +123,11 @@ bool Store::Commit() {
     return false;
 }
 
-void Store::Rollback() {
+void SqliteStore::Rollback() {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool Store::AddOutgoing(std::vector<Outgoing>& messages) {
+bool SqliteStore::AddOutgoing(std::vector<Outgoing>& messages) {
     std::lock_guard lock(mutex_);
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         return false;
@@ -172,7 +172,7 @@ bool Store::AddOutgoing(std::vector<Outgoing>& messages) {
     return true;
 }
 
-bool Store::RecordOutcome(int32_t id, const Outcome& o) {
+bool SqliteStore::RecordOutcome(int32_t id, const Outcome& o) {
     std::lock_guard lock(mutex_);
     Statement s(Prepare(
         "UPDATE outbox SET state = ?, status = ?, protocol_result = ?, parts = ?, tries = ?, "
@@ -194,7 +194,7 @@ bool Store::RecordOutcome(int32_t id, const Outcome& o) {
     return sqlite3_step(s.get()) == SQLITE_DONE;
 }
 
-std::optional<Outcome> Store::OutcomeOf(int32_t id) {
+std::optional<Outcome> SqliteStore::OutcomeOf(int32_t id) {
     std::lock_guard lock(mutex_);
     Statement s(Prepare(
         "SELECT state, COALESCE(status, 0), COALESCE(protocol_result, -1), COALESCE(parts, 0), "
@@ -217,7 +217,7 @@ std::optional<Outcome> Store::OutcomeOf(int32_t id) {
                    Column(s.get(), 7)};
 }
 
-std::vector<Outgoing> Store::Unfinished() {
+std::vector<Outgoing> SqliteStore::Unfinished() {
     std::lock_guard lock(mutex_);
     Statement s(Prepare(
         "SELECT id, service, workstation, destination, originator, send_time, options, text "
@@ -232,7 +232,7 @@ std::vector<Outgoing> Store::Unfinished() {
     return messages;
 }
 
-std::optional<int64_t> Store::AddIncoming(const Incoming& m) {
+std::optional<int64_t> SqliteStore::AddIncoming(const Incoming& m) {
     std::lock_guard lock(mutex_);
     Statement s(
         Prepare("INSERT INTO inbox (originator, recipient, time_stamp, text, info, received_at) "
@@ -252,7 +252,7 @@ std::optional<int64_t> Store::AddIncoming(const Incoming& m) {
     return sqlite3_last_insert_rowid(db_);
 }
 
-std::vector<Incoming> Store::ListIncoming() {
+std::vector<Incoming> SqliteStore::ListIncoming() {
     std::lock_guard lock(mutex_);
     Statement s(
         Prepare("SELECT id, originator, recipient, time_stamp, text, info FROM inbox ORDER BY id"));
@@ -263,7 +263,7 @@ std::vector<Incoming> Store::ListIncoming() {
     return messages;
 }
 
-std::optional<Incoming> Store::FetchIncoming(int64_t id) {
+std::optional<Incoming> SqliteStore::FetchIncoming(int64_t id) {
     std::lock_guard lock(mutex_);
     Statement s(Prepare(
         "SELECT id, originator, recipient, time_stamp, text, info FROM inbox WHERE id = ?"));
@@ -277,7 +277,7 @@ std::optional<Incoming> Store::FetchIncoming(int64_t id) {
     return IncomingAt(s.get());
 }
 
-bool Store::DeleteIncoming(int64_t id) {
+bool SqliteStore::DeleteIncoming(int64_t id) {
     std::lock_guard lock(mutex_);
     Statement s(Prepare("DELETE FROM inbox WHERE id = ?"));
     if (!s) {
