@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
+#include "device/port.h"
 #include "qt_fixture.h"
 #include "ui/device_properties.h"
 
@@ -35,6 +36,35 @@ TEST_F(DevicePropertiesQt, TheRefreshThreadsReadingsAreShownAndOkStoresTheOwnNum
     Click(sheet, "ok");
     EXPECT_EQ(AwaitResult(result), ui::FormResult::Ok);
     EXPECT_EQ(component_.ports().OwnNumber(sim.port()), "+4917012345");
+}
+
+// A dialog opened by a button of a sheet shows over it, and the sheet goes on once it ended.
+TEST_F(DevicePropertiesQt, ChangePinOpensItsDialogOverTheSheetAndTheNewPinIsSent) {
+    SimProcess& sim = StartSim({"--pin", "1234"});
+    Configure(sim.port());
+    component_.SyncInit();
+    ASSERT_EQ(component_.ports().EnterPin(sim.port(), "1234"), 1);
+    auto result = Elsewhere([&] {
+        ui::DevicePropertiesSheet sheet(component_, sim.port());
+        return ui::RunModal(sheet);
+    });
+    QWidget* sheet = AwaitWindow("Device Properties");
+    ASSERT_NE(sheet, nullptr);
+    Click(sheet, "changePin");
+    QWidget* dialog = AwaitWindow("Change PIN");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(OnGui([=] { return dialog->parentWidget(); }), sheet);
+    Type(dialog, "oldPin", "1234", false);
+    Type(dialog, "newPin", "5678", false);
+    Type(dialog, "confirmation", "5678", false);
+    Click(dialog, "ok");
+    EXPECT_TRUE(Await([&] { return CountCommands(sim, "AT+CPWD") == 1; }, "the change sent"));
+    EXPECT_EQ(AwaitWindow("Device Properties"), sheet);
+    Click(sheet, "cancel");
+    EXPECT_EQ(AwaitResult(result), ui::FormResult::Cancel);
+    CPort stored(sim.port());
+    stored.LoadSettings(false);
+    EXPECT_EQ(stored.GetPin(), "5678") << "saved, as the dialog's box said";
 }
 
 }  // namespace
