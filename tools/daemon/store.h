@@ -43,7 +43,7 @@ struct Incoming {
     double timeStamp = 0;  // OLE date
     std::string text;
     std::string info;
-    std::string port;  // the port that took it, where its own number tells
+    std::string port{};  // the port that took it, where its own number tells
 };
 
 // Where the daemon keeps what it took. Any thread may call.
