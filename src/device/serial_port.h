@@ -93,8 +93,9 @@ class CSerialPort {
     // a PIN). A command is awaited from its Write until its answer is complete or, when the
     // answer came late, until the next Write; the name is empty while none is.
     virtual void OnReceivedFor(std::string_view /*command*/, std::string_view /*bytes*/) {}
-    // The "ReadBlock" line of a received chunk; withheld while a command that carries a PIN
-    // is under way, since the device's echo would show it (the masked Read line keeps it).
+    // The "ReadBlock" line of a received chunk; withheld when the chunk came while a command
+    // that carries a PIN was under way, since the device's echo would show it (the masked Read
+    // line keeps it).
     void LogReceived(std::string_view chunk);
     // Keeps line settings for the next Connect without applying them (settings loaded while
     // the line is closed).
@@ -132,6 +133,9 @@ class CSerialPort {
     std::chrono::steady_clock::time_point lastReceived_;
     bool answerUnfinished_ = false;  // the last Read ended before its answer was complete
     std::string awaitedCommand_;     // see OnReceivedFor
+    // Reader thread only: the last chunk came while a PIN was in flight. Taken with the bytes,
+    // as its Read may end and the next command be written before the chunk is logged.
+    bool chunkWithheld_ = false;
 
     mutable std::mutex nameMutex_;
     std::string portName_;

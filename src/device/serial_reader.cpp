@@ -110,6 +110,7 @@ std::string CSerialPort::AppendReceived(std::string_view bytes) {
         receivedCount_ += bytes.size();
         lastReceived_ = std::chrono::steady_clock::now();
         command = awaitedCommand_;
+        chunkWithheld_ = secretInFlight_;
     }
     bufferChanged_.notify_all();
     return command;
@@ -122,7 +123,7 @@ void CSerialPort::OnReceive(std::string chunk) {
 void CSerialPort::OnError(const std::string&, uint32_t) {}
 
 void CSerialPort::LogReceived(std::string_view chunk) {
-    if (!secretInFlight_) {
+    if (!chunkWithheld_) {
         LogCom("ReadBlock(" + GetPortName() + "): " + std::string(chunk) + "\n");
     }
 }

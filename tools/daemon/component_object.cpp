@@ -60,7 +60,8 @@ int MessageSend(sd_bus_message* call, void* userdata, sd_bus_error*) {
     }
     Context(userdata).pending.push_back(
         {sd_bus_message_ref(call),
-         {id, service, workstation, destination, originator, sendTime, options, text}});
+         {id, HostText(service), HostText(workstation), HostText(destination), HostText(originator),
+          sendTime, options, HostText(text)}});
     return 1;
 }
 
@@ -73,7 +74,7 @@ int MessageDelete(sd_bus_message* call, void* userdata, sd_bus_error*) {
         return r;
     }
     int32_t count = 0;
-    int32_t status = PVMessageDelete(id, &count, workstation);
+    int32_t status = PVMessageDelete(id, &count, HostText(workstation).c_str());
     if (PgStore* shared = Context(userdata).shared; shared != nullptr && status == REVOVU_OK) {
         const int32_t rows = shared->DeleteWaiting(id, workstation);
         status = rows < 0 ? REVOVU_FAILED : status;
@@ -119,7 +120,7 @@ int ServiceGetProps(sd_bus_message* call, void*, sd_bus_error*) {
     }
     int32_t messageType = 0;
     const auto [status, props] = CopiedText([&](char* buffer, int32_t* size) {
-        return PVServiceGetProps(service, &messageType, buffer, size);
+        return PVServiceGetProps(HostText(service).c_str(), &messageType, buffer, size);
     });
     return sd_bus_reply_method_return(call, "iis", status, messageType, BusText(props).c_str());
 }
@@ -172,7 +173,7 @@ int ConfigGetValue(sd_bus_message* call, void*, sd_bus_error*) {
     const bool hasText = key && key->ReadString(name, text);
     const bool hasNumber = key && key->ReadNumber(name, number);
     return sd_bus_reply_method_return(call, "ibsbu", key ? REVOVU_OK : REVOVU_FAILED, hasText,
-                                      BusText(text).c_str(), hasNumber, number);
+                                      ValidUtf8(text).c_str(), hasNumber, number);
 }
 
 constexpr uint64_t kMethod = SD_BUS_VTABLE_UNPRIVILEGED;  // the bus policy decides who calls

@@ -92,20 +92,25 @@ std::optional<int64_t> OptionalNumber(const PGresult* r, int column) {
     return std::strtoll(PQgetvalue(r, 0, column), nullptr, 10);
 }
 
-Incoming IncomingAt(const PGresult* r, int row) {
-    return {std::strtoll(PQgetvalue(r, row, 0), nullptr, 10),
-            Text(r, row, 1),
-            Text(r, row, 2),
-            Double(r, row, 3),
-            Text(r, row, 4),
-            Text(r, row, 5),
-            Text(r, row, 6)};
+// Text read back as the daemon holds it everywhere: in the host code page.
+std::string Held(const PGresult* r, int row, int column) {
+    return InternalToHost(Text(r, row, column));
 }
 
-// The database holds UTF-8; the library's callbacks give text in the host code page. Text
-// that is not valid there still gets in, its bad bytes replaced, rather than stay out.
+Incoming IncomingAt(const PGresult* r, int row) {
+    return {std::strtoll(PQgetvalue(r, row, 0), nullptr, 10),
+            Held(r, row, 1),
+            Held(r, row, 2),
+            Double(r, row, 3),
+            Held(r, row, 4),
+            Held(r, row, 5),
+            Held(r, row, 6)};
+}
+
+// The database holds UTF-8, as the bus does; the library's callbacks give text in the host
+// code page.
 std::string Stored(const std::string& host) {
-    return HostToInternal(host).value_or(BusText(host));
+    return BusText(host);
 }
 
 // The services as the database compares them.
@@ -240,7 +245,7 @@ std::optional<Outcome> PgStore::OutcomeOf(int32_t id) {
     }
     const PGresult* p = r.get();
     return Outcome{Text(p, 0, 0), Int(p, 0, 1), Int(p, 0, 2),    Int(p, 0, 3),
-                   Int(p, 0, 4),  Int(p, 0, 5), Double(p, 0, 6), Text(p, 0, 7)};
+                   Int(p, 0, 4),  Int(p, 0, 5), Double(p, 0, 6), Held(p, 0, 7)};
 }
 
 std::optional<int64_t> PgStore::AddIncoming(const Incoming& m) {
@@ -315,10 +320,8 @@ std::vector<Outgoing> PgStore::Claim(const std::string& port,
     for (int row = 0; r && row < PQntuples(r.get()); ++row) {
         const PGresult* p = r.get();
         // Handed to the library, which takes host text.
-        claimed.push_back({Int(p, row, 0), InternalToHost(Text(p, row, 1)),
-                           InternalToHost(Text(p, row, 2)), InternalToHost(Text(p, row, 3)),
-                           InternalToHost(Text(p, row, 4)), 0, Int(p, row, 5),
-                           InternalToHost(Text(p, row, 6))});
+        claimed.push_back({Int(p, row, 0), Held(p, row, 1), Held(p, row, 2), Held(p, row, 3),
+                           Held(p, row, 4), 0, Int(p, row, 5), Held(p, row, 6)});
         inFlight_[claimed.back().id] = port;
     }
     std::sort(claimed.begin(), claimed.end(),

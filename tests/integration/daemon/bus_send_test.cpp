@@ -43,6 +43,31 @@ TEST_F(DaemonSend, BusctlCallReachesTheSimAndTheSentSignalReachesASubscriber) {
     }));
 }
 
+// The bus speaks UTF-8 whatever code page the library's hosts speak: the daemon converts on
+// the way in and on the way out.
+TEST_F(DaemonSend, TextsCrossTheBusAsUtf8WhateverTheHostCodePage) {
+    SimProcess& sim = ConfiguredSim();
+    reg::Key::Create(reg::Root::LocalMachine, kComponentKey)
+        ->WriteString("Host Code Page", "ISO-8859-1");
+    SetInboxInterval(1);
+    StartDaemon();
+    SignalRecorder signals(bus_.address());
+
+    ProgramResult call =
+        Busctl({"call", "org.revovu.Daemon", "/org/revovu/Component", "org.revovu.Component1",
+                "MessageSend", "ssssdisi", "", "", "+4917012345", "", "0", "0", "Grüße", "0"});
+    ASSERT_EQ(call.exitCode, 0) << call.output;
+    ASSERT_TRUE(signals.WaitFor("MessageSent", [](const json& s) { return s["status"] == 1; }))
+        << daemon_->Log();
+    ASSERT_EQ(sim.Submits().size(), 1u);
+    EXPECT_EQ(sim.Submits()[0]["decoded"], "Grüße");
+
+    ASSERT_TRUE(sim.PushStored("+491701112223", "Schöne Grüße"));
+    auto incoming = signals.WaitFor("MessageIncoming", [](const json&) { return true; });
+    ASSERT_TRUE(incoming) << daemon_->Log();
+    EXPECT_EQ((*incoming)["text"], "Schöne Grüße");
+}
+
 TEST_F(DaemonSend, IntrospectionShowsTheMethodsSignalsAndTheInbox) {
     ConfiguredSim();
     StartDaemon();

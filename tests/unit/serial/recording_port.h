@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/serial_port.h"
@@ -39,8 +40,17 @@ class RecordingPort : public CSerialPort {
     }
     // Runs on the reader thread after a chunk was recorded.
     void OnEveryChunk(std::function<void(const std::string&)> hook) { hook_ = std::move(hook); }
+    // Runs on the reader thread once a chunk is in the receive buffer, before it is logged.
+    void OnEveryChunkTaken(std::function<void(std::string_view)> hook) {
+        takenHook_ = std::move(hook);
+    }
 
   protected:
+    void OnReceivedFor(std::string_view, std::string_view bytes) override {
+        if (takenHook_) {
+            takenHook_(bytes);
+        }
+    }
     void OnReceive(std::string chunk) override {
         CSerialPort::OnReceive(chunk);
         {
@@ -68,6 +78,7 @@ class RecordingPort : public CSerialPort {
     std::vector<std::string> chunks_;
     size_t bursts_ = 0;
     std::function<void(const std::string&)> hook_;
+    std::function<void(std::string_view)> takenHook_;
 };
 
 }  // namespace revovu::test

@@ -1,5 +1,6 @@
 // Write and Read on a channel whose device the test plays byte by byte.
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "serial_fixture.h"
@@ -19,6 +20,25 @@ class Transaction : public SerialChannelTest {
         ASSERT_EQ(pty_.ReceiveUntil(command), command);
     }
 };
+
+// The reader thread may log a chunk only after the Read it completed has ended and the next
+// command has been written: the PIN in the device's echo stays out of the log even then.
+TEST_F(Transaction, AnEchoOfThePinLoggedLateStaysOutOfTheLog) {
+    std::promise<void> nextWritten;
+    std::shared_future<void> released = nextWritten.get_future().share();
+    port_.OnEveryChunkTaken([released](std::string_view bytes) {
+        if (bytes.find("4711") != std::string_view::npos) {
+            released.wait_for(5s);
+        }
+    });
+    WriteCommand("AT+CPIN=\"4711\"\r");
+    ASSERT_TRUE(pty_.Send("AT+CPIN=\"4711\"\r\r\nOK\r\n"));
+    EXPECT_NE(port_.Read(5000, "").find("OK"), std::string::npos);
+    WriteCommand("AT+CPIN?\r");
+    nextWritten.set_value();
+    ASSERT_TRUE(port_.WaitForReceived("OK\r\n"));
+    EXPECT_EQ(Log().find("4711"), std::string::npos) << Log();
+}
 
 struct EndCase {
     const char* name;
