@@ -1,4 +1,5 @@
-// Split of any prefix and text: segments never exceed one SMS and carry the whole text in order.
+// Split of any prefix and text: segments never exceed one SMS (160 characters, each one code of
+// the default alphabet) and carry the whole text in order.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "pdu/nbs_header.h"
+#include "platform/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // One splitter for the whole run, so the reference counter goes round.
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string joined;
     const size_t headerLength = count > 1 ? prefixLength + 22 : prefixLength;
     for (const std::string& segment : list) {
-        sound = sound && segment.size() <= 160 && segment.size() >= headerLength;
+        sound = sound && revovu::CountCharacters(segment) <= 160 && segment.size() >= headerLength;
         if (sound) {
             joined.append(segment, headerLength);
         }
