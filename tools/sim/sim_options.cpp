@@ -90,6 +90,21 @@ void AddFaultOptions(CLI::App& app, SimOptions& o) {
                  "PDUs are sent and listed without the service-centre part");
 }
 
+void AddReportOptions(CLI::App& app, SimOptions& o) {
+    app.add_option("--report-status", o.reportStatus,
+                   "TP-ST of the status reports the network sends (0 delivered, 64 and up "
+                   "failed)")
+        ->check(CLI::Range(0, 255))
+        ->capture_default_str();
+    app.add_option("--report-delay", o.reportDelayMs,
+                   "milliseconds from a submission that asks for a status report to the report")
+        ->check(CLI::Range(0, 600000))
+        ->capture_default_str();
+    app.add_flag("--no-cnmi-ds", o.noCnmiDs,
+                 "AT+CNMI offers no status-report routing (<ds> 0 only): reports are stored "
+                 "and listed");
+}
+
 void AddShapeOptions(CLI::App& app, SimOptions& o) {
     app.add_flag("--cmgl-blank-line", o.cmglBlankLine,
                  "a blank line between text-mode listing records");
@@ -108,6 +123,7 @@ void AddSimOptions(CLI::App& app, SimOptions& options) {
     AddStoreOptions(app, options);
     AddLineOptions(app, options);
     AddFaultOptions(app, options);
+    AddReportOptions(app, options);
     AddShapeOptions(app, options);
 }
 
