@@ -223,7 +223,7 @@ void CGsmDevice::ListTextMessages(const ReadTime& time) {
 }
 
 // Records "+CMGL: <index>,<stat>,[<alpha>],<length>", the PDU on the next line. A record
-// that does not decode (a status report in the store, a reserved type) is passed over.
+// that does not decode (a reserved type) or is a status report is passed over.
 void CGsmDevice::ListPduMessages(const ReadTime& time) {
     std::string response = Transact("AT+CMGL=4\r", time, ResponseRule{});
     at::FieldReader reader(response);
@@ -238,7 +238,8 @@ void CGsmDevice::ListPduMessages(const ReadTime& time) {
             return;
         }
         CPduCodec codec;
-        if (!codec.Decode(at::Trim(*pdu), smscInPdu_ != 0)) {
+        if (!codec.Decode(at::Trim(*pdu), smscInPdu_ != 0) ||
+            codec.messageType == pdu::kStatusReportType) {
             continue;
         }
         StoredMessage message = DecodedRecord(codec);

@@ -136,7 +136,8 @@ std::optional<StoredMessage> CGsmDevice::PushedTextMessage(const at::TextHeaderF
 // The service-centre field leads the PDU as in a listing, unless the model leaves it out.
 std::optional<StoredMessage> CGsmDevice::PushedPduMessage(std::string_view pdu) const {
     CPduCodec codec;
-    if (!codec.Decode(at::Trim(pdu), smscInPdu_ != 0)) {
+    if (!codec.Decode(at::Trim(pdu), smscInPdu_ != 0) ||
+        codec.messageType == pdu::kStatusReportType) {
         return std::nullopt;
     }
     StoredMessage message = DecodedRecord(codec);

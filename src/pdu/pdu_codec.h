@@ -1,27 +1,41 @@
 // SMS PDUs of GSM 03.40 as hexadecimal text: the SMS-SUBMIT encoder that outgoing messages go
-// through, and the decoder for the SMS-DELIVER (and stored SMS-SUBMIT) PDUs a device lists. The
-// codec is pure: text in, fields out; it opens nothing, logs nothing and keeps no counter.
+// through, and the decoder for the SMS-DELIVER (and stored SMS-SUBMIT) PDUs a device lists and
+// the SMS-STATUS-REPORT PDUs it lists or pushes. The codec is pure: text in, fields out; it
+// opens nothing, logs nothing and keeps no counter.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "pdu/gsm_text.h"
+#include "pdu/user_data_header.h"
 #include "platform/ole_date.h"
 
 namespace revovu {
 
 namespace pdu {
 class HexReader;
-}
+
+// Most units of text (septets, 16-bit units or octets of 8-bit data) one message carries after a
+// user data header of headerOctets element octets; 0 means no header, else the header's length
+// octet and, for 7-bit text, its fill bits count too. A 6-octet concatenation header with its
+// length octet leaves 153 septets, 67 UCS2 units or 134 octets.
+std::size_t TextRoom(TextCoding coding, bool eightBit, std::size_t headerOctets);
+
+// The TP-MTI values the decoder reads (messageType).
+inline constexpr int32_t kDeliverType = 0;
+inline constexpr int32_t kSubmitType = 1;
+inline constexpr int32_t kStatusReportType = 2;
+}  // namespace pdu
 
 // Why the last Decode failed.
 enum class DecodeFailure {
     kNone,
     kTooShort,                // fewer than 3 characters, or nothing after the SMSC field
     kServiceCentreBeyondEnd,  // the SMSC length runs past the end of the PDU
-    kUnsupportedType,         // TP-MTI 10 or 11: status report, command or reserved
+    kUnsupportedType,         // TP-MTI 11, or 10 as a command: neither message nor report
     kReservedValidityFormat,  // SMS-SUBMIT with TP-VPF 01
     kAddressBeyondEnd,        // the address length runs past the end of the PDU
     kFieldMissing,            // the PDU ends inside TP-MR, TP-PID, TP-DCS or TP-VP
@@ -55,6 +69,16 @@ class CPduCodec {
     int32_t flash = 0;
     // Encoder input: how the text goes out (ignored for eight-bit data).
     pdu::TextCoding coding = pdu::TextCoding::kDefault7Bit;
+    // Encoder input: ask the service centre for a status report (TP-SRR, bit 5 of the first
+    // octet).
+    int32_t statusReportRequest = 0;
+    // Encoder input and decoder result: the element octets of the user data header as bytes,
+    // without its length octet (WriteHeaderElements gives them); empty for none. Given to the
+    // encoder, it sets TP-UDHI and leads the user data, TP-UDL counts it with the text, 7-bit
+    // text starts at the septet after its fill bits, and the text's room shrinks (TextRoom);
+    // eight-bit data then follows the header, else it carries its own. From the decoder: the
+    // header of an SMS-DELIVER or SMS-SUBMIT with TP-UDHI set, when it fits the user data.
+    std::string userDataHeader;
 
     // Decoder results. The eight-bit flag and the service-centre address keep their values
     // until a decode sets them again; everything else is cleared by Reset.
@@ -67,6 +91,16 @@ class CPduCodec {
     std::string text;  // UTF-8 text, or hexadecimal user data when eight-bit
     std::string serviceCentre;
     std::string rawTpdu;  // the TPDU as received, without the SMSC field
+    // pdu::kDeliverType, kSubmitType or kStatusReportType; -1 when no type was read.
+    int32_t messageType = -1;
+    // The elements of userDataHeader (empty ones without a header).
+    pdu::HeaderElements header;
+    // An SMS-STATUS-REPORT sets these, the recipient in address and TP-SCTS (when the service
+    // centre took the message) in timeStamp and timeZone; an SMS-SUBMIT sets messageReference.
+    int32_t messageReference = -1;  // TP-MR of the message the report is about
+    OleDate dischargeTime;          // TP-DT: when the message was delivered or given up on
+    int32_t dischargeZone = 0;      // its time zone, quarters of an hour east of Greenwich
+    int32_t reportStatus = -1;      // TP-ST, 0-255; pdu::ReportStatusText describes it
     // What a person debugging a PDU wants to see besides the above; -1 and empty when not read.
     int32_t firstOctet = -1;
     int32_t dataCoding = -1;
@@ -97,9 +131,11 @@ class CPduCodec {
     // The GSM 04.11 SMSC field to put in front of the TPDU; as EncodeAddress, up to 40 digits.
     static std::string EncodeServiceCentre(std::string_view number);
     // TP-UDL and TP-UD. 7-bit: UTF-8 text of 1 to 160 septets; UCS2: of 1 to 70 16-bit units.
-    // Eight-bit: hexadecimal digits for 1 to 140 octets, copied unchanged. Empty when refused.
+    // Eight-bit: hexadecimal digits for 1 to 140 octets, copied unchanged. With a header (its
+    // element octets, as userDataHeader) in front, the room is TextRoom's. Empty when refused.
     static std::string EncodeUserData(std::string_view body, bool eightBit,
-                                      pdu::TextCoding coding = pdu::TextCoding::kDefault7Bit);
+                                      pdu::TextCoding coding = pdu::TextCoding::kDefault7Bit,
+                                      std::string_view header = {});
     static std::string Pack7Bit(std::string_view text);
 
     // Decodes one PDU as a device lists it, with or without an SMSC field in front. Returns 1 and
@@ -107,6 +143,9 @@ class CPduCodec {
     int Decode(std::string_view pdu, bool hasSmsc);
     int DecodeDeliver(std::string_view tpdu);
     int DecodeSubmit(std::string_view tpdu);
+    // TP-MR, TP-RA, TP-SCTS, TP-DT and TP-ST, then what TP-PI announces (TP-PID, TP-DCS and
+    // TP-UDL with the text), if the PDU holds it: a report is read whole without them.
+    int DecodeStatusReport(std::string_view tpdu);
     // The number of an address field (length, type of address, digits), or the name an
     // alphanumeric one spells. For the SMSC field the length counts octets including the type
     // of address.
@@ -127,6 +166,7 @@ class CPduCodec {
     bool ReadAddress(pdu::HexReader& reader);
     bool ReadProtocolAndCoding(pdu::HexReader& reader);
     UserDataForm FormOfUserData() const;
+    void ReadReportParameters(pdu::HexReader& reader);
 };
 
 }  // namespace revovu

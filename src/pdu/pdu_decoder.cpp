@@ -52,31 +52,21 @@ bool HeaderOctets(std::string_view hex, size_t available, size_t& length) {
     if (available == 0) {
         return false;
     }
-    length = pdu::HexPairValue(hex[0], hex[1]) + size_t{1};
-    return length <= available;
+    const size_t octets = pdu::HexPairValue(hex[0], hex[1]) + size_t{1};
+    if (octets > available) {
+        return false;
+    }
+    length = octets;
+    return true;
 }
 
-// The national language shift a 7-bit message's header names; the header holds headerOctets
-// octets with its length octet.
-pdu::LanguageShift LanguageShiftOfHeader(std::string_view hex, size_t headerOctets) {
-    const std::string elements = CPduCodec::HexToBytes(hex.substr(2, 2 * (headerOctets - 1)));
-    return pdu::LanguageShiftOf(elements);
-}
-
-bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::string& text,
-                    pdu::LanguageShift& shift) {
+// headerOctets: of the header with its length octet, 0 without one.
+bool DecodeSevenBit(std::string_view hex, size_t septetCount, size_t headerOctets,
+                    pdu::LanguageShift shift, std::string& text) {
     const size_t present = hex.size() / 2;
-    size_t skipSeptets = 0;
-    if (header) {
-        size_t headerOctets = 0;
-        if (!HeaderOctets(hex, present, headerOctets)) {
-            return false;
-        }
-        skipSeptets = (headerOctets * 8 + 6) / 7;  // the header with its fill bits
-        if (skipSeptets > septetCount) {
-            return false;
-        }
-        shift = LanguageShiftOfHeader(hex, headerOctets);
+    const size_t skipSeptets = (headerOctets * 8 + 6) / 7;  // the header with its fill bits
+    if (skipSeptets > septetCount) {
+        return false;
     }
     // Septets the data lacks come out as at-signs (GSM 0x00). Octets beyond the septet count's
     // octets stay after the septets as they are.
@@ -91,17 +81,19 @@ bool DecodeSevenBit(std::string_view hex, size_t septetCount, bool header, std::
     return true;
 }
 
-bool DecodeUcs2(std::string_view hex, size_t octetCount, bool header, std::string& text) {
-    const size_t available = std::min(hex.size() / 2, octetCount);
-    size_t headerOctets = 0;
-    if (header && !HeaderOctets(hex, available, headerOctets)) {
-        return false;
-    }
+void DecodeUcs2(std::string_view hex, size_t available, size_t headerOctets, std::string& text) {
     const std::string octets = CPduCodec::HexToBytes(hex.substr(0, 2 * available));
     text.clear();
     pdu::AppendTextOfUcs2(text, std::string_view(octets).substr(headerOctets));
-    return true;
 }
+
+constexpr size_t kMaxParameterIndicators = 8;
+
+// TP-PI (23.040 9.2.3.27): which optional fields follow in a status report.
+constexpr uint8_t kHasProtocol = 0x01;
+constexpr uint8_t kHasCoding = 0x02;
+constexpr uint8_t kHasUserData = 0x04;
+constexpr uint8_t kIndicatorExtension = 0x80;
 
 }  // namespace
 
@@ -114,7 +106,7 @@ const char* DescribeDecodeFailure(DecodeFailure failure) {
         case DecodeFailure::kServiceCentreBeyondEnd:
             return "the SMSC field runs past the end of the PDU";
         case DecodeFailure::kUnsupportedType:
-            return "not an SMS-DELIVER or SMS-SUBMIT (TP-MTI 10 or 11)";
+            return "not an SMS-DELIVER, SMS-SUBMIT or SMS-STATUS-REPORT (TP-MTI 11)";
         case DecodeFailure::kReservedValidityFormat:
             return "SMS-SUBMIT with the reserved validity period format 01";
         case DecodeFailure::kAddressBeyondEnd:
@@ -142,6 +134,13 @@ void CPduCodec::Reset() {
     dataCoding = -1;
     validityPeriod.clear();
     unknownLanguage = 0;
+    userDataHeader.clear();
+    messageType = -1;
+    header = {};
+    messageReference = -1;
+    dischargeTime = OleDate::Invalid();
+    dischargeZone = 0;
+    reportStatus = -1;
     failure = DecodeFailure::kNone;
 }
 
@@ -176,6 +175,9 @@ int CPduCodec::Decode(std::string_view pdu, bool hasSmsc) {
             break;
         case 0x01:
             result = DecodeSubmit(reader.rest());
+            break;
+        case 0x02:  // a listed or pushed PDU comes from the service centre: a report
+            result = DecodeStatusReport(reader.rest());
             break;
         default:
             return Fail(DecodeFailure::kUnsupportedType);
@@ -227,6 +229,7 @@ int CPduCodec::DecodeDeliver(std::string_view tpdu) {
         return Fail(DecodeFailure::kTooShort);
     }
     firstOctet = first;
+    messageType = pdu::kDeliverType;
     if (!ReadAddress(reader) || !ReadProtocolAndCoding(reader)) {
         return 0;
     }
@@ -244,14 +247,17 @@ int CPduCodec::DecodeSubmit(std::string_view tpdu) {
         return Fail(DecodeFailure::kTooShort);
     }
     firstOctet = first;
+    messageType = pdu::kSubmitType;
     static constexpr size_t kValidityLength[] = {0, 0, 2, 14};  // by TP-VPF, 23.040 9.2.3.3
     const unsigned vpf = (first >> 3) & 0x03;
     if (vpf == 1) {
         return Fail(DecodeFailure::kReservedValidityFormat);
     }
-    if (!reader.Skip(2)) {  // TP-MR
+    uint8_t reference = 0;
+    if (!reader.ReadOctet(reference)) {
         return Fail(DecodeFailure::kFieldMissing);
     }
+    messageReference = reference;
     if (!ReadAddress(reader) || !ReadProtocolAndCoding(reader)) {
         return 0;
     }
@@ -261,6 +267,71 @@ int CPduCodec::DecodeSubmit(std::string_view tpdu) {
     }
     validityPeriod = validity;
     return DecodeUserData(reader.rest(), FormOfUserData());
+}
+
+int CPduCodec::DecodeStatusReport(std::string_view tpdu) {
+    rawTpdu = tpdu;
+    HexReader reader(tpdu);
+    uint8_t first = 0;
+    if (!reader.ReadOctet(first)) {
+        return Fail(DecodeFailure::kTooShort);
+    }
+    firstOctet = first;
+    messageType = pdu::kStatusReportType;
+    uint8_t reference = 0;
+    if (!reader.ReadOctet(reference)) {
+        return Fail(DecodeFailure::kFieldMissing);
+    }
+    messageReference = reference;
+    if (!ReadAddress(reader)) {
+        return 0;
+    }
+    if (!DecodeTimeStamp(reader.TakeUpTo(kTimeStampLength)) ||
+        !ParseTimeStamp(reader.TakeUpTo(kTimeStampLength), dischargeTime, dischargeZone)) {
+        return Fail(DecodeFailure::kBadTimeStamp);
+    }
+    uint8_t status = 0;
+    if (!reader.ReadOctet(status)) {
+        return Fail(DecodeFailure::kFieldMissing);
+    }
+    reportStatus = status;
+    ReadReportParameters(reader);
+    return 1;
+}
+
+void CPduCodec::ReadReportParameters(HexReader& reader) {
+    eightBit = 0;
+    uint8_t indicator = 0;
+    if (!reader.ReadOctet(indicator)) {
+        return;
+    }
+    // Further indicator octets follow while the extension bit is set; none of their bits is
+    // known, so they are passed over.
+    uint8_t extension = indicator;
+    for (size_t i = 0; i < kMaxParameterIndicators && (extension & kIndicatorExtension) != 0; ++i) {
+        if (!reader.ReadOctet(extension)) {
+            return;
+        }
+    }
+    if ((indicator & kHasProtocol) != 0 && !reader.Skip(2)) {
+        return;
+    }
+    uint8_t dcs = 0;
+    if ((indicator & kHasCoding) != 0) {
+        if (!reader.ReadOctet(dcs)) {
+            return;
+        }
+        dataCoding = dcs;
+        eightBit = (dcs & 0x04) != 0;
+    }
+    // Text that cannot be read leaves the report as it is, without it.
+    if ((indicator & kHasUserData) != 0 && reader.remaining() >= 2 &&
+        !DecodeUserData(reader.rest(), FormOfUserData())) {
+        text.clear();
+        userDataHeader.clear();
+        header = {};
+        failure = DecodeFailure::kNone;
+    }
 }
 
 std::string CPduCodec::DecodeAddress(std::string_view field, bool serviceCentre) {
@@ -342,17 +413,32 @@ int CPduCodec::DecodeUserData(std::string_view userData, const UserDataForm& for
     if (!reader.ReadOctet(length)) {
         return Fail(DecodeFailure::kUserDataMissing);
     }
+    const std::string_view data = reader.rest();
+    const size_t present = data.size() / 2;
+    // TP-UDL counts octets but for 7-bit text, whose header may use what the data holds.
+    const bool septets = !form.eightBit && !form.ucs2;
+    const size_t available = septets ? present : std::min(present, size_t{length});
+    size_t headerOctets = 0;
+    if (form.header && HeaderOctets(data, available, headerOctets)) {
+        userDataHeader = HexToBytes(data.substr(2, 2 * (headerOctets - 1)));
+        header = pdu::ReadHeaderElements(userDataHeader);
+    }
     if (form.eightBit) {
         // Kept whole, user data header and all, and not cut to TP-UDL.
-        text = reader.rest();
+        text = data;
         return 1;
     }
-    pdu::LanguageShift shift;
-    const bool decoded = form.ucs2
-                             ? DecodeUcs2(reader.rest(), length, form.header, text)
-                             : DecodeSevenBit(reader.rest(), length, form.header, text, shift);
-    unknownLanguage = pdu::UnknownLanguage(shift);
-    return decoded ? 1 : Fail(DecodeFailure::kBadUserDataHeader);
+    if (form.header && headerOctets == 0) {
+        return Fail(DecodeFailure::kBadUserDataHeader);
+    }
+    if (form.ucs2) {
+        DecodeUcs2(data, available, headerOctets, text);
+        return 1;
+    }
+    unknownLanguage = pdu::UnknownLanguage(header.shift);
+    return DecodeSevenBit(data, length, headerOctets, header.shift, text)
+               ? 1
+               : Fail(DecodeFailure::kBadUserDataHeader);
 }
 
 }  // namespace revovu
