@@ -98,7 +98,11 @@ int32_t CInbox::PollPorts() {
     int32_t deleted = 0;
     for (const CPortList::PortHandle& port : ports_.Snapshot()) {
         std::vector<StoredMessage> stored;
-        ports_.RunIfListed(port, [&](CPort& listed) { stored = ReadStore(listed); });
+        std::vector<MatchedReport> reports;
+        ports_.RunIfListed(port, [&](CPort& listed) {
+            stored = ReadStore(listed);
+            reports = owner_.reports().TakeListed(listed);
+        });
         for (const StoredMessage& message : stored) {
             if (!Report(message)) {
                 continue;
@@ -108,6 +112,7 @@ int32_t CInbox::PollPorts() {
                 port, [&](CPort& listed) { removed = listed.DeleteMessage(message.index) == 1; });
             deleted += removed ? 1 : 0;
         }
+        deleted += owner_.reports().Deliver(port, reports);
     }
     return deleted;
 }

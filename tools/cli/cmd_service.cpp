@@ -107,6 +107,9 @@ constexpr FlagField kFlagFields[] = {
     {"--notifications-only,!--always-add-before",
      "Put the add-before text only before messages that ask for a delivery notification",
      &CService::useNotificationString},
+    {"--status-report,!--no-status-report",
+     "Ask for a delivery report of every part of every message (send option 16)",
+     &CService::statusReport},
 };
 
 // The options of the service sheet's fields, for add and edit; only the given ones change
@@ -137,7 +140,7 @@ struct ProfileOptions {
         defaultOptionsOption = command->add_option(
             "--default-options", defaultOptions,
             "Option bits for a message sent without options (2 delivery notification, 4 flash, "
-            "8 hexadecimal data)");
+            "8 hexadecimal data, 16 delivery report)");
         defaultOptionsOption->check(
             CLI::Range(int64_t{0}, int64_t{std::numeric_limits<int32_t>::max()}));
         alphabetOption = command->add_option(
@@ -272,6 +275,7 @@ json ProfileJson(const CService& p, bool isDefault) {
             {"resend_attempts", p.resendAttempts},
             {"add_before_message", TextOrNull(p.addBeforeMessage)},
             {"use_notification_string", p.useNotificationString},
+            {"status_report", p.statusReport},
             {"default_options", p.defaultOptions},
             {"alphabet", AlphabetName(p.alphabet)},
             {"properties", p.PropertiesText()},
@@ -368,6 +372,7 @@ void Show(const std::string& hostName, bool asJson) {
         {"Narrowband sockets", yesNo(p.nbsSplitting)},
         {"Add before message", InternalToHost(p.addBeforeMessage)},
         {"Notifications only", yesNo(p.useNotificationString)},
+        {"Status report", yesNo(p.statusReport)},
         {"Default options", std::to_string(p.defaultOptions)},
         {"Alphabet", std::string(AlphabetName(p.alphabet))},
         {"Properties", InternalToHost(p.PropertiesText())},

@@ -34,6 +34,25 @@ std::string AsCarried(const std::string& text, int dcs) {
                : FromDeviceText(ToDeviceText(text, Charset::Gsm), Charset::Gsm).value_or(text);
 }
 
+// Whether a value is among "0,2" or "0-2" (the form of AT+CNMI=?).
+bool InList(int value, const std::string& list) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t end = std::min(list.find(',', start), list.size());
+        const std::string item = list.substr(start, end - start);
+        const size_t dash = item.find('-');
+        if (!item.empty() && dash != 0) {
+            const int low = std::stoi(item.substr(0, dash));
+            const int high = dash == std::string::npos ? low : std::stoi(item.substr(dash + 1));
+            if (value >= low && value <= high) {
+                return true;
+            }
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 // Now as a text-mode time stamp (07.05 3.3.1 <scts>), the zone in quarter hours.
 std::string NowTimestamp() {
     const std::time_t now = std::time(nullptr);
@@ -242,12 +261,11 @@ void Modem::LoopBack(const std::string& text) {
 }
 
 Result Modem::OnNewMessageIndication(const AtCommand& c, Response& r) {
-    // <mode>,<mt>,<bm>,<ds>,<bfr>; a device without status-report routing offers <ds> 0 only.
-    const std::vector<int> kLimits = {3, 3, 3, options_.noCnmiDs ? 0 : 2, 1};
+    // <mode>,<mt>,<bm>,<ds>,<bfr>; <ds> as configured.
+    static const std::vector<int> kLimits = {3, 3, 3, 2, 1};
     switch (c.form) {
         case CommandForm::Test:
-            r.Info("+CNMI", options_.noCnmiDs ? "(0-3),(0-3),(0-3),(0),(0,1)"
-                                              : "(0-3),(0-3),(0-3),(0-2),(0,1)");
+            r.Info("+CNMI", "(0-3),(0-3),(0-3),(" + options_.cnmiDs + "),(0,1)");
             return Result::Ok();
         case CommandForm::Query: {
             std::string values;
@@ -260,7 +278,8 @@ Result Modem::OnNewMessageIndication(const AtCommand& c, Response& r) {
         case CommandForm::Set: {
             auto values = NumberList(c.args, newMessageIndication_);
             for (size_t i = 0; values && i < values->size(); ++i) {
-                if ((*values)[i] < 0 || (*values)[i] > kLimits[i]) {
+                if ((*values)[i] < 0 || (*values)[i] > kLimits[i] ||
+                    (i == 3 && !InList((*values)[i], options_.cnmiDs))) {
                     values.reset();
                 }
             }

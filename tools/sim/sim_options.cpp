@@ -100,9 +100,15 @@ void AddReportOptions(CLI::App& app, SimOptions& o) {
                    "milliseconds from a submission that asks for a status report to the report")
         ->check(CLI::Range(0, 600000))
         ->capture_default_str();
-    app.add_flag("--no-cnmi-ds", o.noCnmiDs,
-                 "AT+CNMI offers no status-report routing (<ds> 0 only): reports are stored "
-                 "and listed");
+    app.add_option("--cnmi-ds", o.cnmiDs,
+                   "the <ds> values AT+CNMI offers, as AT+CNMI=? lists them: \"0\" (reports "
+                   "are stored and listed), \"0,2\", \"0-2\"")
+        ->check([](const std::string& list) {
+            return list.find_first_not_of("0123456789,-") == std::string::npos && !list.empty()
+                       ? std::string()
+                       : std::string("values and ranges such as 0,2 or 0-2 expected");
+        })
+        ->capture_default_str();
 }
 
 void AddShapeOptions(CLI::App& app, SimOptions& o) {

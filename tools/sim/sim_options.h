@@ -56,7 +56,7 @@ struct SimOptions {
     // Status reports the network sends for submissions that ask for one.
     int reportStatus = 0;  // TP-ST: 0 delivered
     int reportDelayMs = 0;
-    bool noCnmiDs = false;  // AT+CNMI offers <ds> 0 only: reports are stored, never announced
+    std::string cnmiDs = "0-2";  // the <ds> values AT+CNMI offers, as AT+CNMI=? lists them
 
     // Shapes of real devices.
     bool cmglBlankLine = false;

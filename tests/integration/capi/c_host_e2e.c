@@ -45,9 +45,18 @@
 
 #include "revovu/revovu.h"
 
-enum { KIND_SENT, KIND_RECEIVED, KIND_INFO, KIND_QUEUED, KIND_DELETED, KIND_PROGRESS, KINDS };
-static const char* const kind_names[KINDS] = {"sent",   "received", "info",
-                                              "queued", "deleted",  "progress"};
+enum {
+    KIND_SENT,
+    KIND_RECEIVED,
+    KIND_INFO,
+    KIND_QUEUED,
+    KIND_DELETED,
+    KIND_PROGRESS,
+    KIND_REPORT,
+    KINDS
+};
+static const char* const kind_names[KINDS] = {"sent",    "received", "info",  "queued",
+                                              "deleted", "progress", "report"};
 
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static int counts[KINDS];
@@ -190,6 +199,14 @@ static void on_progress(int32_t id, int32_t part, int32_t parts, int32_t sent) {
     count_event(KIND_PROGRESS);
 }
 
+static int32_t on_report(int32_t id, int32_t part, int32_t status, const char* text,
+                         PVDATE discharged, const char* recipient) {
+    print_object("event", "report", "iiisds", "id", id, "part", part, "status", status, "text",
+                 text, "time", discharged, "to", recipient);
+    count_event(KIND_REPORT);
+    return 0;
+}
+
 static int kind_of(const char* name) {
     for (int k = 0; k < KINDS; ++k) {
         if (strcmp(kind_names[k], name) == 0) {
@@ -271,6 +288,7 @@ static void do_register(int on) {
     rc |= PVRegisterCallbackMsgSending(on ? on_queued : NULL, &registered);
     rc |= PVRegisterCallbackMsgDeleted(on ? on_deleted : NULL, &registered);
     rc |= PVXRegisterProgressCallback(on ? on_progress : NULL);
+    rc |= PVXRegisterReportCallback(on ? on_report : NULL);
     print_object("step", on ? "register" : "unregister", "ii", "rc", rc, "bits", registered);
 }
 
