@@ -83,7 +83,9 @@ void CInbox::OnPushedMessage(const StoredMessage& message) {
 }
 
 int32_t CInbox::Poll() {
-    if (HostCallScope::Within(kReceivedNotification)) {
+    // A poll's own reports (messages and delivery reports) wait for the host's code.
+    if (HostCallScope::Within(kReceivedNotification) ||
+        HostCallScope::Within(kReportNotification)) {
         thread_.RunNowEvenStopped();
         return 0;
     }

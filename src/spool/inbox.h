@@ -41,7 +41,8 @@ class CInbox : public CSpoolerControl {
     // Reports the messages of every usable port in list order and ascending store index,
     // deleting each one the host took before the next is reported; the number deleted. Polls
     // never overlap: a second caller waits its turn, dispatching its window messages. Asked
-    // for while the host is told of a received message (its callback or event handler),
+    // for while the host is told of a received message or a delivery report (its callback or
+    // event handler),
     // which a poll under way waits for, the poll is not awaited: the spooler's thread makes
     // it once the poll under way has ended, stopped or not, and 0 is given.
     int32_t Poll();

@@ -154,6 +154,25 @@ TEST_F(ReportsOnSim, AFailedAndAnUnknownReportReachTheHostAsTheyAre) {
     EXPECT_EQ(reports[1]["to"], "+4912");
 }
 
+// The report callback of a stored report runs within a poll: the poll it asks for is not
+// awaited there, and the port is the host's to use.
+TEST_F(ReportsOnSim, AReportCallbackMayAskForAPoll) {
+    QuietInbox();
+    ReadyDevice({"--cnmi-ds", "0"});
+    HostRun run = RunHost(
+        Join({{"register", "reenter", "1", "init"},
+              Send("Report me", kReportOption),
+              {"wait", "sent", "1", "15000", "poll", "wait", "report", "1", "15000", "exit"}}),
+        std::chrono::seconds(30));
+    ASSERT_EQ(run.exitCode(), 0) << run.output();
+    std::vector<json> reentries = run.Events("reentry");
+    std::erase_if(reentries, [](const json& e) { return e["from"] != "report"; });
+    ASSERT_EQ(reentries.size(), 1u) << run.output();
+    EXPECT_EQ(reentries[0]["poll"], 0);
+    EXPECT_EQ(reentries[0]["ports"], 0);
+    EXPECT_EQ(run.Step("poll")["deleted"], 1) << "the report was taken and deleted";
+}
+
 TEST_F(ReportsOnSim, AnAnnouncedMessageWakesTheInboxLongBeforeItsInterval) {
     QuietInbox();
     SimProcess& sim = ReadyDevice();
