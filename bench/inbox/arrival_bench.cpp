@@ -1,8 +1,11 @@
 // From a message's arrival in the device's store to the host's received callback: announced
 // with "+CMTI:" (the device was asked for it at start), which makes the inbox spooler poll at
-// once, against found by the poll at the inbox interval (2 s here; 20 s by default). Reported
-// as the median and the longest wait in milliseconds; the announced one should stay within a
-// few tens of milliseconds, the polled one averages half the interval.
+// once, against found by the poll at the inbox interval (2 s here; 20 s by default), on a
+// device in text mode and one in PDU mode. Messages arrive at random moments of the interval.
+// Reported as the median and the longest wait in milliseconds: announced, the wait is the
+// poll's own (in text mode the listing ends only once the line has been quiet for "Line
+// Quiet", 200 ms, since a message text may hold an "OK" line); polled, it averages half the
+// interval on top.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -12,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include "platform/registry.h"
@@ -26,6 +31,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr const char* kServicesKey = "Software\\Ostrevan Software Engineering\\Parvela Services";
 constexpr uint32_t kInboxInterval = 2;
+// "Hello from sim" from +491701112223, with its service-centre part.
+constexpr const char* kDeliverPdu =
+    "0791947101670000040C919471101122320000425010210300800EC8329BFD0699E5EF36689E6E03";
 
 // What the received callback saw, from the library's callback thread.
 struct Arrivals {
@@ -49,30 +57,34 @@ int32_t OnReceived(int32_t, const char*, const char*, PVDATE, const char*, const
     return 0;  // taken: deleted from the device
 }
 
-void Configure(const std::string& port) {
+void Configure(const std::vector<std::string>& ports) {
     auto component = reg::Key::Create(reg::Root::LocalMachine, kComponentKey);
     component->WriteNumber("Inbox Active", 1);
     component->WriteNumber("Inbox Interval", kInboxInterval);
-    component->WriteString("Ports", port + "|");
-    auto portKey =
-        reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + port);
-    portKey->WriteString("Port", port);
-    portKey->WriteNumber("Baud Rate", 115200);
-    auto services = reg::Key::Create(reg::Root::LocalMachine, kServicesKey);
-    services->WriteString("Services", "");
+    std::string names;
+    for (const std::string& port : ports) {
+        names += port + "|";
+        auto key =
+            reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + port);
+        key->WriteString("Port", port);
+        key->WriteNumber("Baud Rate", 115200);
+    }
+    component->WriteString("Ports", names);
+    reg::Key::Create(reg::Root::LocalMachine, kServicesKey)->WriteString("Services", "");
 }
 
 // The library is loaded after the registry is named, since it reads it when it is loaded.
 struct Library {
     test::TempRegistry registry;
-    test::SimProcess sim;
+    test::SimProcess textSim;
+    test::SimProcess pduSim{{"--no-text-mode"}};
     void* handle = nullptr;
 
     Library() {
         for (const char* delay : {"DTR Settle", "Disconnect Settle", "Send Settle"}) {
             registry.SetTiming(delay, 0);
         }
-        Configure(sim.port());
+        Configure({textSim.port(), pduSim.port()});
         handle = dlopen(REVOVU_LIBRARY_FILE, RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             std::fprintf(stderr, "%s\n", dlerror());
@@ -96,7 +108,10 @@ Library& TheLibrary() {
 
 // Stores one message in the sim (announced or not) and waits for the callback; the time it
 // took, nothing when it never came.
-std::optional<double> OneArrival(Library& library, bool announce) {
+std::optional<double> OneArrival(test::SimProcess& sim, bool pduMode, bool announce,
+                                 std::mt19937& random) {
+    std::uniform_int_distribution<int> moment(0, kInboxInterval * 1000 - 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
     Arrivals& arrivals = TheArrivals();
     int before = 0;
     {
@@ -104,10 +119,13 @@ std::optional<double> OneArrival(Library& library, bool announce) {
         before = arrivals.count;
     }
     const Clock::time_point stored = Clock::now();
-    nlohmann::json message = {{"from", "+491709998887"},
-                              {"text", "Arrival"},
-                              {"timestamp", test::SimProcess::kDefaultTimestamp}};
-    if (!library.sim.Control({{"store", message}, {"notify", announce}}).value("ok", false)) {
+    // A device lists a message in the form it was stored in.
+    const nlohmann::json message =
+        pduMode ? nlohmann::json{{"pdu", kDeliverPdu}}
+                : nlohmann::json{{"from", "+491709998887"},
+                                 {"text", "Arrival"},
+                                 {"timestamp", test::SimProcess::kDefaultTimestamp}};
+    if (!sim.Control({{"store", message}, {"notify", announce}}).value("ok", false)) {
         return std::nullopt;
     }
     std::unique_lock lock(arrivals.mutex);
@@ -121,9 +139,12 @@ std::optional<double> OneArrival(Library& library, bool announce) {
 void BM_ArrivalToCallback(benchmark::State& state) {
     Library& library = TheLibrary();
     const bool announce = state.range(0) != 0;
+    const bool pduMode = state.range(1) != 0;
+    std::mt19937 random(7);
     std::vector<double> waits;
     for (auto _ : state) {
-        std::optional<double> ms = OneArrival(library, announce);
+        std::optional<double> ms =
+            OneArrival(pduMode ? library.pduSim : library.textSim, pduMode, announce, random);
         if (!ms) {
             state.SkipWithError("the message never reached the received callback");
             return;
@@ -133,12 +154,16 @@ void BM_ArrivalToCallback(benchmark::State& state) {
     std::sort(waits.begin(), waits.end());
     state.counters["median_ms"] = waits[waits.size() / 2];
     state.counters["max_ms"] = waits.back();
-    state.SetLabel(announce ? "announced (+CMTI)" : "polled every 2 s");
+    state.SetLabel(std::string(announce ? "announced (+CMTI)" : "polled every 2 s") +
+                   (pduMode ? ", PDU mode" : ", text mode"));
 }
 
+// The time of an iteration holds its random wait as well; the counters hold the arrivals.
 BENCHMARK(BM_ArrivalToCallback)
-    ->Arg(1)
-    ->Arg(0)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
     ->Iterations(10)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
