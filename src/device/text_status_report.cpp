@@ -11,6 +11,7 @@ namespace {
 constexpr int32_t kMessageTypeMask = 0x03;
 constexpr int32_t kStatusReportType = 0x02;
 constexpr size_t kReportFields = 7;
+constexpr int32_t kLargestOctet = 255;
 
 // The fields between commas, a comma inside double quotes (the one of a time stamp) kept.
 std::vector<std::string_view> SplitFields(std::string_view line) {
@@ -61,7 +62,9 @@ std::optional<DeliveryReport> ReadTextStatusReport(std::string_view line) {
     std::optional<int32_t> status = WholeNumber(fields[6]);
     std::optional<std::string_view> submitted = QuotedText(fields[4]);
     std::optional<std::string_view> discharged = QuotedText(fields[5]);
-    if (!reference || !status || !submitted || !discharged) {
+    // TP-MR and TP-ST are one octet each (GSM 03.40 9.2.3.6, 9.2.3.15).
+    if (!reference || !status || *reference > kLargestOctet || *status > kLargestOctet ||
+        !submitted || !discharged) {
         return std::nullopt;
     }
     DeliveryReport report;

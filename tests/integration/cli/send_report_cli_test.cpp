@@ -77,5 +77,23 @@ TEST_F(SendReport, EveryPartIsReportedInJson) {
     EXPECT_EQ(sim.Submits().size(), 2u);
 }
 
+// A service that asks for reports does so for a plain send too; the command then does not wait.
+TEST_F(SendReport, AServiceCanAskForReportsOfEveryMessage) {
+    SimProcess& sim = ConfiguredSim();
+    ASSERT_EQ(Run({"service", "edit", "Sms", "--status-report"}).exitCode, 0);
+    EXPECT_EQ(Number(std::string(kServicesKey) + "\\Sms", "Status Report"), 1u);
+    CliRun shown = Run({"service", "show", "Sms", "--json"});
+    ASSERT_EQ(shown.JsonLines().size(), 1u) << shown.out;
+    EXPECT_EQ(shown.JsonLines()[0]["status_report"], true);
+    CliRun run = Run({"send", "--to", "+4917012345", "Plain"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::Not(::testing::HasSubstr("part 1/1")));
+    ASSERT_EQ(Run({"service", "edit", "Sms", "--no-status-report"}).exitCode, 0);
+    EXPECT_EQ(Run({"send", "--to", "+4917012345", "Plain"}).exitCode, 0);
+    ASSERT_EQ(sim.Submits().size(), 2u);
+    EXPECT_TRUE(sim.Submits()[0].value("status_report", false));
+    EXPECT_FALSE(sim.Submits()[1].value("status_report", false));
+}
+
 }  // namespace
 }  // namespace revovu::test

@@ -106,6 +106,10 @@ const PushCase kPushCases[] = {
     {"cds_pdu_not_a_report", "\r\n+CDS: 40\r\n" + kDeliverPdu + "\r\n\r\n+CDSI: \"SM\",1\r\n", 0, 1,
      0},
     {"cds_text_missing_fields", "\r\n+CDS: 6,42,\"+4917012345\"\r\n" + kHello, 0, 0, 1},
+    {"cds_text_reference_beyond_an_octet",
+     "\r\n+CDS: 6,300,\"+4917012345\",145,\"24/05/01,12:30:00+08\",\"24/05/01,12:30:05+08\",0\r\n" +
+         kHello,
+     0, 0, 1},
 };
 
 class PushedReports : public PushedReport,
