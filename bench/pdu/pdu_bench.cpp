@@ -1,7 +1,8 @@
 // One SMS at full length through the codec, encoded as SMS-SUBMIT and decoded as SMS-DELIVER:
 // a 160-character 7-bit text by the fixed table, 160 septets of the whole alphabet with
 // extension characters, 70 UTF-16 units of UCS2 (Cyrillic and CJK, or emoji as surrogate
-// pairs), and 140 octets of 8-bit data.
+// pairs), and 140 octets of 8-bit data; a full part of a concatenated message with its header
+// (153 septets or 67 UCS2 units) both ways, and a status report decoded.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "pdu/gsm_text.h"
 #include "pdu/nbs_header.h"
 #include "pdu/pdu_codec.h"
+#include "pdu/user_data_header.h"
 
 namespace revovu {
 namespace {
@@ -40,11 +42,10 @@ const std::string kUcs2Bmp70 = Repeated("\u041F\u0440\u0438\u0432\u0435\u0442 \u
 const std::string kUcs2Emoji70 = Repeated("\U0001F600", 35);
 
 // An SMS-DELIVER as a device lists it: SMSC field, originator, time stamp, user data.
-std::string DeliverPdu(const std::string& dcs, const std::string& userData) {
-    return "07919471060040F0"
-           "040C91947101234567"
-           "00" +
-           dcs + "12600321436580" + userData;
+std::string DeliverPdu(const std::string& dcs, const std::string& userData,
+                       const std::string& firstOctet = "04") {
+    return "07919471060040F0" + firstOctet + "0C91947101234567" + "00" + dcs + "12600321436580" +
+           userData;
 }
 
 void EncodeSubmit(benchmark::State& state, bool eightBit, TextCoding coding,
@@ -66,6 +67,29 @@ BENCHMARK_CAPTURE(EncodeSubmit, Extended160Septets, false, TextCoding::kExtended
 BENCHMARK_CAPTURE(EncodeSubmit, Ucs2Bmp70, false, TextCoding::kUcs2, kUcs2Bmp70);
 BENCHMARK_CAPTURE(EncodeSubmit, Ucs2Emoji70Units, false, TextCoding::kUcs2, kUcs2Emoji70);
 BENCHMARK_CAPTURE(EncodeSubmit, EightBit140, true, TextCoding::kDefault7Bit, kData140);
+
+const std::string kConcatenation = [] {
+    pdu::HeaderElements elements;
+    elements.concatenation = pdu::Concatenation{0x2A, 3, 2, false};
+    return pdu::WriteHeaderElements(elements);
+}();
+const std::string kText153 = kText160.substr(0, 153);
+const std::string kUcs2Bmp67 = kUcs2Bmp70.substr(0, kUcs2Bmp70.size() - 7);  // less "世界 "
+
+void EncodeConcatenatedPart(benchmark::State& state, TextCoding coding, const std::string& body) {
+    CPduCodec codec;
+    codec.coding = coding;
+    codec.userDataHeader = kConcatenation;
+    const bool full = pdu::MeasureText(body, coding).units == pdu::TextRoom(coding, false, 5);
+    if (!full || codec.EncodeSubmit("+491701234567", body).empty()) {
+        state.SkipWithError("the part was refused");
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(codec.EncodeSubmit("+491701234567", body));
+    }
+}
+BENCHMARK_CAPTURE(EncodeConcatenatedPart, SevenBit153, TextCoding::kDefault7Bit, kText153);
+BENCHMARK_CAPTURE(EncodeConcatenatedPart, Ucs2Bmp67, TextCoding::kUcs2, kUcs2Bmp67);
 
 void DecodeDeliver(benchmark::State& state, const std::string& pdu, const std::string& text) {
     CPduCodec codec;
@@ -92,6 +116,30 @@ BENCHMARK_CAPTURE(DecodeDeliver, Ucs2Bmp70,
 BENCHMARK_CAPTURE(DecodeDeliver, Ucs2Emoji70Units,
                   DeliverPdu("08", UserData(TextCoding::kUcs2, kUcs2Emoji70)), kUcs2Emoji70);
 BENCHMARK_CAPTURE(DecodeDeliver, EightBit140, DeliverPdu("F5", "8C" + kData140), kData140);
+BENCHMARK_CAPTURE(DecodeDeliver, ConcatenatedSevenBit153,
+                  DeliverPdu("00",
+                             CPduCodec::EncodeUserData(kText153, false, TextCoding::kDefault7Bit,
+                                                       kConcatenation),
+                             "44"),
+                  kText153);
+
+void DecodeStatusReport(benchmark::State& state) {
+    const std::string pdu =
+        "07919471060040F0"
+        "0642"
+        "0C91947101234567"
+        "12600321436580"
+        "12600321537580"
+        "00";
+    CPduCodec codec;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(codec.Decode(pdu, true));
+    }
+    if (codec.messageType != pdu::kStatusReportType || codec.reportStatus != 0) {
+        state.SkipWithError("the report did not decode");
+    }
+}
+BENCHMARK(DecodeStatusReport);
 
 void SplitInto255Segments(benchmark::State& state) {
     const std::string text(255 * 138, 'x');

@@ -60,6 +60,7 @@ inline constexpr uint8_t kPortuguese = 3;
 struct LanguageShift {
     uint8_t locking = 0;  // replaces the default alphabet for the whole message
     uint8_t single = 0;   // replaces the extension table that an escape reaches
+    bool operator==(const LanguageShift&) const = default;
 };
 // The identifier of a table the shift names that is not known here, the locking one first; 0
 // when every table it names is known. An unknown table reads as the default one.

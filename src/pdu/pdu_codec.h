@@ -35,11 +35,13 @@ enum class DecodeFailure {
     kNone,
     kTooShort,                // fewer than 3 characters, or nothing after the SMSC field
     kServiceCentreBeyondEnd,  // the SMSC length runs past the end of the PDU
-    kUnsupportedType,         // TP-MTI 11, or 10 as a command: neither message nor report
+    // TP-MTI 11, the reserved type. (10 is an SMS-COMMAND only on its way to the service
+    // centre; listed or pushed, it is an SMS-STATUS-REPORT.)
+    kUnsupportedType,
     kReservedValidityFormat,  // SMS-SUBMIT with TP-VPF 01
     kAddressBeyondEnd,        // the address length runs past the end of the PDU
-    kFieldMissing,            // the PDU ends inside TP-MR, TP-PID, TP-DCS or TP-VP
-    kBadTimeStamp,            // TP-SCTS not 14 characters or not a valid date and time
+    kFieldMissing,            // the PDU ends inside TP-MR, TP-PID, TP-DCS, TP-VP or TP-ST
+    kBadTimeStamp,            // TP-SCTS or TP-DT not 14 characters or not a valid time
     kUserDataMissing,         // nothing where TP-UDL should be
     kBadUserDataHeader,       // TP-UDHI set but the header does not fit the user data
 };
@@ -76,17 +78,19 @@ class CPduCodec {
     // without its length octet (WriteHeaderElements gives them); empty for none. Given to the
     // encoder, it sets TP-UDHI and leads the user data, TP-UDL counts it with the text, 7-bit
     // text starts at the septet after its fill bits, and the text's room shrinks (TextRoom);
-    // eight-bit data then follows the header, else it carries its own. From the decoder: the
-    // header of an SMS-DELIVER or SMS-SUBMIT with TP-UDHI set, when it fits the user data.
+    // eight-bit data then follows the header, else it carries its own. The encoder codes text
+    // by the default tables whatever language shift the header names. From the decoder: the
+    // header of an SMS-DELIVER, SMS-SUBMIT or SMS-STATUS-REPORT with TP-UDHI set, when it fits
+    // the user data.
     std::string userDataHeader;
 
     // Decoder results. The eight-bit flag and the service-centre address keep their values
     // until a decode sets them again; everything else is cleared by Reset.
     int32_t valid = 0;
-    OleDate timeStamp;     // TP-SCTS of an SMS-DELIVER, local to its sender
+    OleDate timeStamp;     // TP-SCTS of an SMS-DELIVER or SMS-STATUS-REPORT, local to its sender
     int32_t timeZone = 0;  // quarters of an hour east of Greenwich
-    // Originator (DELIVER) or destination (SUBMIT): digits, '+' in front if international, or
-    // the sender's name for an alphanumeric address.
+    // Originator (DELIVER), destination (SUBMIT) or recipient (STATUS-REPORT): digits, '+' in
+    // front if international, or the sender's name for an alphanumeric address.
     std::string address;
     std::string text;  // UTF-8 text, or hexadecimal user data when eight-bit
     std::string serviceCentre;

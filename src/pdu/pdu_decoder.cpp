@@ -87,8 +87,6 @@ void DecodeUcs2(std::string_view hex, size_t available, size_t headerOctets, std
     pdu::AppendTextOfUcs2(text, std::string_view(octets).substr(headerOctets));
 }
 
-constexpr size_t kMaxParameterIndicators = 8;
-
 // TP-PI (23.040 9.2.3.27): which optional fields follow in a status report.
 constexpr uint8_t kHasProtocol = 0x01;
 constexpr uint8_t kHasCoding = 0x02;
@@ -114,7 +112,7 @@ const char* DescribeDecodeFailure(DecodeFailure failure) {
         case DecodeFailure::kFieldMissing:
             return "the PDU ends inside its header fields";
         case DecodeFailure::kBadTimeStamp:
-            return "the service-centre time stamp is not a valid date and time";
+            return "a time stamp (TP-SCTS or TP-DT) is not a valid date and time";
         case DecodeFailure::kUserDataMissing:
             return "the PDU ends before TP-UDL";
         case DecodeFailure::kBadUserDataHeader:
@@ -308,7 +306,7 @@ void CPduCodec::ReadReportParameters(HexReader& reader) {
     // Further indicator octets follow while the extension bit is set; none of their bits is
     // known, so they are passed over.
     uint8_t extension = indicator;
-    for (size_t i = 0; i < kMaxParameterIndicators && (extension & kIndicatorExtension) != 0; ++i) {
+    while ((extension & kIndicatorExtension) != 0) {
         if (!reader.ReadOctet(extension)) {
             return;
         }

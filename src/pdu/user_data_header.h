@@ -35,6 +35,7 @@ struct HeaderElements {
     std::optional<Concatenation> concatenation;
     std::optional<ApplicationPorts> ports;
     LanguageShift shift;  // elements 0x24 (single shift) and 0x25 (locking shift)
+    bool operator==(const HeaderElements&) const = default;
 };
 
 // Calls visit(identifier, data) for each element of the header's octets, in order. An element

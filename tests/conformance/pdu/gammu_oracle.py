@@ -4,6 +4,11 @@ Reads one JSON request on stdin and writes one JSON answer on stdout.
   {"decode": [{"pdu": HEX, "smsc": BOOL}, ...]}  ->  [{fields...} or {"error": TEXT}, ...]
   {"encode": [{"layout": "Deliver"|"Submit", "number", "smsc", "text" or "hex", "coding",
                "class", "udh", "datetime", "sender"}, ...]}  ->  [{"pdu": HEX, "tpdu": HEX}, ...]
+  {"link": [{"pdu": HEX, "smsc": BOOL}, ...]}  ->  [{"parts": N, "text": TEXT}, ...]: the
+      messages gammu's LinkSMS makes of the PDUs, each read by DecodeSMS
+  {"split": {"text", "unicode", "number"}}  ->  [{"pdu": HEX, "tpdu": HEX}, ...]: the SUBMITs
+      of a long text as gammu's EncodeSMS cuts it into concatenated parts
+For a status report gammu's "DateTime" is TP-SCTS and its "SMSCDateTime" TP-DT.
 "sender" makes a DELIVER's originator an alphanumeric address: the name packed by gammu's GSM
 7-bit encoder (the one it uses for message text, so extension characters go through the escape
 code), since gammu writes an alphanumeric "number" in ASCII septets.
@@ -29,7 +34,19 @@ def decoded_fields(message):
         "udh": udh["Text"].hex().upper(),
         "validity": message["SMSC"].get("Validity", ""),
         "datetime": stamp.isoformat() if stamp else None,
+        "smsc_datetime": iso_or_none(message.get("SMSCDateTime")),
+        "udh_type": udh["Type"],
+        "udh_id8": udh["ID8bit"],
+        "udh_id16": udh["ID16bit"],
+        "udh_part": udh["PartNumber"],
+        "udh_parts": udh["AllParts"],
+        "delivery_status": message["DeliveryStatus"],
+        "message_reference": message["MessageReference"],
     }
+
+
+def iso_or_none(stamp):
+    return stamp.isoformat() if stamp else None
 
 
 def decode(requests):
@@ -91,10 +108,36 @@ def encode(cases):
     return answers
 
 
+def link(requests):
+    messages = [[gammu.DecodePDU(bytes.fromhex(r["pdu"]), r["smsc"])] for r in requests]
+    answers = []
+    for linked in gammu.LinkSMS(messages):
+        entries = gammu.DecodeSMS(linked)["Entries"] if len(linked) > 1 else []
+        text = entries[0]["Buffer"] if entries else linked[0]["Text"]
+        answers.append({"parts": len(linked), "text": text})
+    return answers
+
+
+def split(case):
+    entry = {"ID": "ConcatenatedTextLong", "Buffer": case["text"]}
+    parts = gammu.EncodeSMS({"Class": -1, "Unicode": case["unicode"], "Entries": [entry]})
+    answers = []
+    for part in parts:
+        part["Number"] = case["number"]
+        part["SMSC"] = {"Location": 0, "Number": "", "Validity": "1440M"}
+        pdu = gammu.EncodePDU(part, "Submit").hex().upper()
+        answers.append({"pdu": pdu, "tpdu": pdu[2 + 2 * int(pdu[0:2], 16):]})
+    return answers
+
+
 def main():
     request = json.load(sys.stdin)
     if "decode" in request:
         answer = decode(request["decode"])
+    elif "link" in request:
+        answer = link(request["link"])
+    elif "split" in request:
+        answer = split(request["split"])
     else:
         answer = encode(request["encode"])
     json.dump(answer, sys.stdout)
