@@ -75,7 +75,11 @@ std::optional<DeliveryReport> ReadTextStatusReport(std::string_view line) {
     }
     report.messageReference = *reference;
     report.reportStatus = *status;
-    report.recipient = WithInternationalPlus(RemoveChar(fields[2], '"'), fields[3]);
+    // The recipient is the number the message went to; anything else is no field of ours.
+    std::string recipient = WithInternationalPlus(RemoveChar(fields[2], '"'), fields[3]);
+    if (IsNumberText(recipient)) {
+        report.recipient = std::move(recipient);
+    }
     return report;
 }
 

@@ -18,7 +18,8 @@ bool IsTextStatusReport(std::string_view fields);
 bool IsListedTextStatusReport(std::string_view header);
 
 // The report's reference, recipient, times and status; index, stat and port are left to the
-// caller. nullopt when a field is missing or does not read.
+// caller. nullopt when a field is missing or does not read; a recipient that is no number is
+// left empty (the reference names the message).
 std::optional<DeliveryReport> ReadTextStatusReport(std::string_view fields);
 
 }  // namespace revovu::at

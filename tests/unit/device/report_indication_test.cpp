@@ -71,9 +71,10 @@ class PushedReport : public Indication {
 };
 
 // The report of reference 42 as the constants above give it.
-void ExpectReportOf42(const DeliveryReport& report, int32_t status = 0) {
+void ExpectReportOf42(const DeliveryReport& report, int32_t status = 0,
+                      const std::string& recipient = "+4917012345") {
     EXPECT_EQ(report.messageReference, 42);
-    EXPECT_EQ(report.recipient, "+4917012345");
+    EXPECT_EQ(report.recipient, recipient);
     EXPECT_EQ(report.reportStatus, status);
     EXPECT_EQ(report.dischargeZone, 8);
     DateTimeFields fields;
@@ -91,6 +92,7 @@ struct PushCase {
     size_t reports;  // each the report of reference 42
     int notices;
     size_t messages;
+    std::string recipient = "+4917012345";
 };
 
 const PushCase kPushCases[] = {
@@ -106,6 +108,9 @@ const PushCase kPushCases[] = {
     {"cds_pdu_not_a_report", "\r\n+CDS: 40\r\n" + kDeliverPdu + "\r\n\r\n+CDSI: \"SM\",1\r\n", 0, 1,
      0},
     {"cds_text_missing_fields", "\r\n+CDS: 6,42,\"+4917012345\"\r\n" + kHello, 0, 0, 1},
+    {"cds_text_recipient_no_number",
+     "\r\n+CDS: 6,42,\"+49\xC7\xCE\",145,\"24/05/01,12:30:00+08\",\"24/05/01,12:30:05+08\",0\r\n",
+     1, 0, 0, ""},
     {"cds_text_reference_beyond_an_octet",
      "\r\n+CDS: 6,300,\"+4917012345\",145,\"24/05/01,12:30:00+08\",\"24/05/01,12:30:05+08\",0\r\n" +
          kHello,
@@ -124,7 +129,7 @@ TEST_P(PushedReports, AreHeardOnceEach) {
     const auto reports = heard_.Reports();
     ASSERT_EQ(reports.size(), c.reports);
     for (const DeliveryReport& report : reports) {
-        ExpectReportOf42(report);
+        ExpectReportOf42(report, 0, c.recipient);
         EXPECT_EQ(report.index, kPushedMessageIndex);
         EXPECT_EQ(report.port, device_.GetPortName());
     }
