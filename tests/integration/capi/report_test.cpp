@@ -86,6 +86,21 @@ TEST_F(ReportsOnSim, EveryRoutingBringsTheReportWithIdentifierAndPart) {
     }
 }
 
+// The device pushes the report while the send still waits for the device to settle: it is
+// matched once the send has noted its reference, never taken for one nobody waits for.
+TEST_F(ReportsOnSim, AReportThatOvertakesItsSendStillFindsIt) {
+    registry_.SetTiming("Send Settle", 300);
+    QuietInbox();
+    ReadyDevice();
+    HostRun run = RunHost(Join({{"register", "init"},
+                                Send("Quick report", kReportOption),
+                                {"wait", "report", "1", "15000", "exit"}}));
+    ASSERT_EQ(run.exitCode(), 0) << run.output();
+    ASSERT_EQ(run.Events("report").size(), 1u) << run.output();
+    EXPECT_EQ(run.Events("report")[0]["id"], run.Events("sent").at(0)["id"]);
+    EXPECT_EQ(run.Events("report")[0]["part"], 1);
+}
+
 TEST_F(ReportsOnSim, WithoutTheOptionNoReportIsAskedFor) {
     QuietInbox();
     SimProcess& sim = ReadyDevice();
