@@ -56,7 +56,10 @@ enum {
 enum {
     REVOVU_OPTION_NOTIFICATION = 2, /* delivery notification wanted */
     REVOVU_OPTION_FLASH = 4,        /* flash message */
-    REVOVU_OPTION_HEX = 8           /* the text is 8-bit data written as hexadecimal digits */
+    REVOVU_OPTION_HEX = 8,          /* the text is 8-bit data written as hexadecimal digits */
+    REVOVU_OPTION_STATUS_REPORT = 16 /* every part asks the network for a delivery report,
+                                        which reaches the callback of PVXRegisterReportCallback;
+                                        also set by a service's "Status Report" value */
 };
 
 /* Spooler bits and states. */
@@ -285,6 +288,25 @@ REVOVU_API int32_t PVXRegisterProgressCallback(PVXProgressCallback progress);
  * 0, 5 when showing while the component is not initialised, -1 without a component. */
 typedef void (*PVXTrayQuitCallback)(void);
 REVOVU_API int32_t PVXTrayIcon(int32_t show, PVXTrayQuitCallback quit);
+/* Delivery reports of messages sent with REVOVU_OPTION_STATUS_REPORT, one per part: messageId
+ * and part (from 1) name the message and part, status is the report's TP-ST (GSM 03.40
+ * 9.2.3.15: 0-31 delivered, 32-63 the network is still trying and another report follows,
+ * 64 and more failed), statusText says it in a few words of English ("delivered", "failed:
+ * validity period expired"), dischargeTime is when the message was delivered or given up on
+ * (an OLE date as the network gave it) and recipient whom it went to. A report whose part is
+ * not known here (sent before the library started, by another program, or more than three
+ * days ago, or one of more than 4096 parts that wait at once) comes with messageId -1 and part
+ * 0. It runs on a thread of its own as the other callbacks do, one report at a time; answer 0
+ * when the report is taken: a report the device stored is then deleted from it (one it pushed
+ * is kept nowhere). Without a report callback, stored reports stay on the device. Devices that
+ * offer it are asked to announce stored messages ("+CMTI:", which makes the inbox spooler poll
+ * at once) and to push reports ("+CDS:") or announce stored ones ("+CDSI:"); the rest are
+ * found in the store at the next poll. A null pointer removes the callback; -1 without
+ * component, else 0. */
+typedef int32_t (*PVXReportCallback)(int32_t messageId, int32_t part, int32_t status,
+                                     const char* statusText, PVDATE dischargeTime,
+                                     const char* recipient);
+REVOVU_API int32_t PVXRegisterReportCallback(PVXReportCallback report);
 
 #ifdef __cplusplus
 }

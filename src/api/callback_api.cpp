@@ -41,4 +41,13 @@ int32_t PVRegisterCallbackMsgDeleted(PVDeletedCallback deleted, int32_t* registe
                         [&](revovu::CComponent& c) { return c.RegisterDeletedCallback(deleted); });
 }
 
+int32_t PVXRegisterReportCallback(PVXReportCallback report) {
+    auto* component = TheComponent();
+    if (component == nullptr) {
+        return REVOVU_FAILED;
+    }
+    component->SetReportCallback(report);
+    return REVOVU_OK;
+}
+
 }  // extern "C"

@@ -52,6 +52,7 @@ CComponent::~CComponent() {
     // Nothing may call back into this level once it is gone.
     ports().RemoveAllPorts(kAnyState);
     inbox().FinishPushedMessages();
+    reports().FinishPushedReports();
     callbackThreads_.JoinAll();
 }
 

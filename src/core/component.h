@@ -65,6 +65,11 @@ class CComponent : public CComponentBase {
     void SetProgressCallback(PVXProgressCallback progress) { progressCallback_ = progress; }
     void OnPartTried(const COutboxEntry& entry, int32_t part, int32_t parts, bool sent) override;
 
+    // Delivery reports go to the host's report callback on a thread of its own, one at a time;
+    // without one they are not taken (-1).
+    void SetReportCallback(PVXReportCallback report) { reportCallback_ = report; }
+    int32_t OnDeliveryReport(const MatchedReport& report) override;
+
     WindowHandle messageWindow() const { return messageWindow_.load(); }
     // The window message handlers of "PVIMessage".
     intptr_t HandleWindowMessage(uint32_t message, intptr_t wparam, intptr_t lparam);
@@ -91,6 +96,9 @@ class CComponent : public CComponentBase {
         deletedResult_{-1};
     std::atomic<WindowHandle> messageWindow_{0};
     std::atomic<PVXProgressCallback> progressCallback_{nullptr};
+    std::atomic<PVXReportCallback> reportCallback_{nullptr};
+    Semaphore reportLock_;
+    std::atomic<int32_t> reportResult_{-1};
     DeliveryThread progressDelivery_;
     CallbackThreads callbackThreads_;
     // Tells the message window when the system clock is set.

@@ -4,6 +4,7 @@
 #include "core/info_text.h"
 #include "core/submission.h"
 #include "device/gsm_device.h"
+#include "pdu/report_status.h"
 #include "platform/host_text.h"
 #include "spool/host_call.h"
 #include "spool/outbox_entry.h"
@@ -194,6 +195,22 @@ void CComponent::OnPartTried(const COutboxEntry& entry, int32_t part, int32_t pa
             progress(id, part, parts, sent ? 1 : 0);
         });
     }
+}
+
+int32_t CComponent::OnDeliveryReport(const MatchedReport& matched) {
+    KindLock lock(reportLock_, kReportNotification);
+    PVXReportCallback callback = reportCallback_.load();
+    if (callback == nullptr) {
+        return -1;
+    }
+    const DeliveryReport& report = matched.report;
+    callbackThreads_.RunAndWait([&] {
+        HostCallScope host(kReportNotification);
+        reportResult_ = callback(matched.messageId, matched.part, report.reportStatus,
+                                 pdu::ReportStatusText(report.reportStatus),
+                                 report.discharged.value(), Host(report.recipient).c_str());
+    });
+    return reportResult_;
 }
 
 int32_t CComponent::RegisteredCallbacks() const {

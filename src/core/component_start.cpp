@@ -135,6 +135,7 @@ int32_t CComponent::Stop() {
     outbox().EndThread();
     ports().RemoveAllPorts(kAnyState);
     inbox().FinishPushedMessages();
+    reports().FinishPushedReports();
     return saved;
 }
 

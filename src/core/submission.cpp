@@ -146,6 +146,9 @@ SubmittedEntry EntryFromRecord(std::string_view record, const std::string& works
     if (options == 0) {
         options = service.defaultOptions;
     }
+    if (service.statusReport) {
+        options |= kOptionStatusReport;
+    }
     COutboxEntry& entry = result.entry;
     entry.destination = *completed;
     entry.portName = service.port;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "device/text_status_report.h"
+
 namespace revovu {
 namespace {
 
@@ -115,7 +117,8 @@ bool ResponseScanner::ScanLines(std::string_view buffer) {
         if (!line.empty()) {
             finalPending_ = false;  // something followed it: it was text
             if (textListing_ && line.starts_with(kListHeader)) {
-                textLineNext_ = true;
+                // A status report's record has no text line.
+                textLineNext_ = !at::IsListedTextStatusReport(line.substr(kListHeader.size()));
                 recordSeen_ = true;
             } else if (buffer[end] == '\r' && IsFinalLine(buffer, lineStart_, end)) {
                 if (!textListing_ || !recordSeen_) {

@@ -1,6 +1,7 @@
 // The AT command side of one GSM phone or modem: identification, initialisation and PIN,
 // signal and operator, the service centre, the SMS commands of GSM 07.05, phonebook and
-// character sets of GSM 07.07, and the "+CMT:" indications the device pushes.
+// character sets of GSM 07.07, and the indications the device pushes ("+CMT:", "+CDS:",
+// "+CMTI:", "+CDSI:").
 //
 // Every operation is one or more transactions on the channel (Write, then Read). A device does
 // not serialise them: callers run one transaction per port at a time (the port list lock).
@@ -14,8 +15,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "device/delivery_report.h"
 #include "device/serial_port.h"
 #include "device/stored_message.h"
 #include "device/submit_form.h"
@@ -50,6 +53,10 @@ inline constexpr int kModelsCpinNoQuote = 2;  // "Models CPIN No Quote"
 // centre or text cannot go in the device's message format, and is never altered to fit.
 inline constexpr int32_t kSendRefused = -2;
 
+// GSM 03.40 9.2.3.5: the status-report request bit of an SMS-SUBMIT's first octet, which text
+// mode sets through AT+CSMP.
+inline constexpr int32_t kStatusReportRequestBit = 0x20;
+
 // The most places a phonebook may claim: every search and listing reads place after place, so a
 // device that names a range of millions would keep its port busy for hours.
 inline constexpr int64_t kMaxPhonebookPlaces = 10000;
@@ -64,6 +71,12 @@ struct PhonebookEntry {
 // Called on the reader thread for every "+CMT:" indication; the record is valid during the
 // call only. It must not start a transaction on the same port and wait for it.
 using NewMessageCallback = std::function<void(const StoredMessage&)>;
+// Called on the reader thread for every "+CDS:" delivery report the device pushes, under the
+// same rules.
+using DeliveryReportCallback = std::function<void(const DeliveryReport&)>;
+// Called on the reader thread for every "+CMTI:" and "+CDSI:": the device has stored a message
+// or a delivery report, which a listing will find.
+using StoreNoticeCallback = std::function<void()>;
 
 class CGsmDevice : public CSerialPort {
   public:
@@ -109,6 +122,13 @@ class CGsmDevice : public CSerialPort {
     int32_t ListedStoreSize() const { return listedStoreSize_; }
     const StoredMessage* FindStoredMessage(int32_t index) const;  // null when not listed
     int SetNewMessageCallback(NewMessageCallback callback);       // always 1
+    // With either set, Initialize asks the device for the indications it offers (AT+CNMI):
+    // "+CMTI:" for stored messages, delivery reports pushed ("+CDS:") or stored ("+CDSI:").
+    void SetDeliveryReportCallback(DeliveryReportCallback callback);
+    void SetStoreNoticeCallback(StoreNoticeCallback callback);
+    // The delivery reports the last ListMessages found in the store, kept apart from the
+    // messages: in store order, each with its index. Taken once: the list is empty afterwards.
+    std::vector<DeliveryReport> TakeReportList() { return std::exchange(reportList_, {}); }
 
     // Phonebook and character sets. Lists are items each followed by "|".
     int GetPhonebookStorages(std::string& list);  // count, or -1 with the list untouched
@@ -189,11 +209,15 @@ class CGsmDevice : public CSerialPort {
     // carry it or the message goes out in UCS2.
     int SendTextMessage(std::string_view number, std::string_view text, pdu::TextCoding coding,
                         int32_t* reference, int32_t* errorCode);
+    int SendTextWithReport(std::string_view number, std::string_view text, const SubmitForm& form,
+                           int32_t* reference, int32_t* errorCode);
     int SendInUcs2(std::string_view parameter, std::string_view text, pdu::TextCoding coding,
                    int32_t* reference, int32_t* errorCode);
-    // AT+CSMP with the data coding given, the other text-mode parameters kept; the values to
-    // put back afterwards, nothing when the device refused.
-    std::optional<std::string> SwitchDataCoding(std::string_view dataCoding);
+    // AT+CSMP with these bits set in the first octet and the data coding given (empty: the
+    // device's own), the other text-mode parameters kept; the values to put back afterwards,
+    // nothing when the device refused.
+    std::optional<std::string> SwitchTextParameters(int32_t firstOctetBits,
+                                                    std::string_view dataCoding = {});
     // The UTF-8 text of a message's text field in the device's character set; nothing when it
     // does not read there.
     std::optional<std::string> TextFromDevice(std::string_view field) const;
@@ -202,14 +226,26 @@ class CGsmDevice : public CSerialPort {
     void ListTextMessages(const ReadTime& time);
     void ListPduMessages(const ReadTime& time);
     StoredMessage NewRecord() const;
+    void KeepReport(std::optional<DeliveryReport> report, int32_t index, int32_t status);
     // A record of the fields a decoded PDU gives, index and status left to the caller.
     StoredMessage DecodedRecord(const CPduCodec& codec) const;
     // The time stamp of a text-mode header, or the time of reading where none can be read.
     void SetTextTimeStamp(StoredMessage& message, std::optional<std::string_view> timeStamp) const;
 
+    // AT+CNMI with what "AT+CNMI=?" offers; nothing when it offers nothing of use.
+    void AskForIndications();
+    bool WantsIndications() const;
+
     void TakeIndications();
     bool TakeIndication();
+    bool TakeMessageIndication();
+    bool TakeReportIndication();
+    bool TakeStoreNotice();
     void DropOldestIndication();
+    // Nothing when the PDU is no status report or does not decode.
+    std::optional<DeliveryReport> DecodedReport(std::string_view pdu) const;
+    // The report fields of a decoded SMS-STATUS-REPORT; index and stat left to the caller.
+    DeliveryReport ReportOf(const CPduCodec& codec) const;
     // Nothing when the text does not read in the device's character set.
     std::optional<StoredMessage> PushedTextMessage(const at::TextHeaderFields& fields,
                                                    std::string_view text) const;
@@ -228,6 +264,7 @@ class CGsmDevice : public CSerialPort {
     std::string deviceSmsc_;
     bool smscOnlyNamed_ = false;  // deviceSmsc_ was named in PDUs, never set in the device
     std::vector<StoredMessage> messageList_;
+    std::vector<DeliveryReport> reportList_;
     int32_t listedStoreSize_ = -1;
 
     // Read on the reader thread while a transaction may change them.
@@ -235,6 +272,8 @@ class CGsmDevice : public CSerialPort {
     std::string ownNumber_;
     std::string characterSet_;
     NewMessageCallback newMessageCallback_;
+    DeliveryReportCallback deliveryReportCallback_;
+    StoreNoticeCallback storeNoticeCallback_;
 };
 
 }  // namespace revovu

@@ -158,13 +158,14 @@ int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int3
     }
     if (messageFormat_ == kFormatText) {
         ChooseServiceCentre(centre);
-        return SendTextMessage(number, text, form.coding, reference, errorCode);
+        return SendTextWithReport(number, text, form, reference, errorCode);
     }
     CPduCodec codec;
     codec.eightBit = form.eightBit ? 1 : 0;
     codec.flash = form.flash ? 1 : 0;
     codec.coding = form.coding;
     codec.userDataHeader = form.header;
+    codec.statusReportRequest = form.statusReport ? 1 : 0;
     std::string tpdu = codec.EncodeSubmit(number, text);
     if (tpdu.empty()) {
         SetIfGiven(errorCode, kSendRefused);
@@ -173,6 +174,23 @@ int CGsmDevice::SendMessage(std::string_view number, std::string_view text, int3
     ChooseServiceCentre(centre);
     std::string body = smscInPdu_ ? ServiceCentreField() + tpdu : tpdu;
     return SendPrompted(std::to_string(tpdu.size() / 2), body, reference, errorCode);
+}
+
+// A report is asked for with the first octet of AT+CSMP (GSM 07.05 3.3.2), for this message
+// only: the device's own parameters are put back afterwards.
+int CGsmDevice::SendTextWithReport(std::string_view number, std::string_view text,
+                                   const SubmitForm& form, int32_t* reference, int32_t* errorCode) {
+    if (!form.statusReport) {
+        return SendTextMessage(number, text, form.coding, reference, errorCode);
+    }
+    std::optional<std::string> ownParameters = SwitchTextParameters(kStatusReportRequestBit);
+    if (!ownParameters) {
+        SetIfGiven(errorCode, kSwitchRefused);
+        return 0;
+    }
+    const int sent = SendTextMessage(number, text, form.coding, reference, errorCode);
+    TransactOk("AT+CSMP=" + *ownParameters + "\r");
+    return sent;
 }
 
 int CGsmDevice::SendTextMessage(std::string_view number, std::string_view text,
@@ -203,7 +221,7 @@ int CGsmDevice::SendInUcs2(std::string_view parameter, std::string_view text,
     }
     std::optional<std::string> ownParameters;
     if (coding == pdu::TextCoding::kUcs2) {
-        ownParameters = SwitchDataCoding(kUcs2DataCoding);
+        ownParameters = SwitchTextParameters(0, kUcs2DataCoding);
         if (!ownParameters) {
             SetIfGiven(errorCode, kSwitchRefused);
             return 0;

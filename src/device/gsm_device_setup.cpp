@@ -87,6 +87,10 @@ int CGsmDevice::Initialize() {
     if (!SetMessageFormat(kFormatAutomatic)) {
         result = 0;
     }
+    // Before the init strings, so that a line of the user's own choosing has the last word.
+    if (WantsIndications()) {
+        AskForIndications();
+    }
     if (!SendInitStrings()) {
         result = 0;
     }

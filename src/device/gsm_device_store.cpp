@@ -7,6 +7,7 @@
 #include "device/at_parse.h"
 #include "device/device_charset.h"
 #include "device/gsm_device.h"
+#include "device/text_status_report.h"
 #include "pdu/pdu_codec.h"
 
 namespace revovu {
@@ -126,6 +127,7 @@ int32_t CGsmDevice::GetStoreSize() {
 
 int CGsmDevice::ListMessages() {
     messageList_.clear();
+    reportList_.clear();
     if (messageFormat_ != kFormatText && messageFormat_ != kFormatPdu) {
         return 0;
     }
@@ -176,9 +178,22 @@ void CGsmDevice::SetTextTimeStamp(StoredMessage& message,
     }
 }
 
+// A status record of the store, kept apart from the messages; one that does not read stays in
+// the store unreported.
+void CGsmDevice::KeepReport(std::optional<DeliveryReport> report, int32_t index, int32_t status) {
+    if (!report) {
+        return;
+    }
+    report->index = index;
+    report->status = status;
+    report->port = GetPortName();
+    reportList_.push_back(std::move(*report));
+}
+
 // Records "+CMGL: <index>,<stat>,<oa>,[<alpha>][,<scts>]", the text on the lines after (on the
-// one line after, in a set of digits). A record whose text does not read in the device's
-// character set is passed over: it stays in the store.
+// one line after, in a set of digits), and status records "+CMGL: <index>,<stat>,<fo>,...". A
+// record whose text does not read in the device's character set is passed over: it stays in the
+// store.
 void CGsmDevice::ListTextMessages(const ReadTime& time) {
     std::string response = Transact("AT+CMGL=\"ALL\"\r", time,
                                     ResponseRule{.expected = {}, .echo = {}, .textListing = true});
@@ -197,6 +212,10 @@ void CGsmDevice::ListTextMessages(const ReadTime& time) {
             return;
         }
         status = StatusOfName(at::Trim(*statusText), status);
+        if (at::IsTextStatusReport(fields.Rest())) {
+            KeepReport(at::ReadTextStatusReport(at::Trim(fields.Rest())), *index, status);
+            continue;  // no text line follows
+        }
         std::optional<at::TextHeaderFields> rest = at::ReadTextHeaderFields(fields.Rest());
         if (!rest) {
             return;
@@ -240,8 +259,11 @@ void CGsmDevice::ListPduMessages(const ReadTime& time) {
             return;
         }
         CPduCodec codec;
-        if (!codec.Decode(at::Trim(*pdu), smscInPdu_ != 0) ||
-            codec.messageType == pdu::kStatusReportType) {
+        if (!codec.Decode(at::Trim(*pdu), smscInPdu_ != 0)) {
+            continue;
+        }
+        if (codec.messageType == pdu::kStatusReportType) {
+            KeepReport(ReportOf(codec), *index, *status);
             continue;
         }
         StoredMessage message = DecodedRecord(codec);

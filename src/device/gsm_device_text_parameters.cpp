@@ -52,13 +52,30 @@ std::optional<TextParameters> ReadTextParameters(std::string_view response) {
     return TextParameters{std::string(leading), std::string(dataCoding)};
 }
 
+// The leading values with the bits set in the first octet; nullopt when it is no number.
+std::optional<std::string> WithFirstOctetBits(std::string_view leading, int32_t bits) {
+    if (bits == 0) {
+        return std::string(leading);
+    }
+    const size_t comma = leading.find(',');
+    std::optional<int32_t> firstOctet = at::ReadNumber(at::Trim(leading.substr(0, comma)));
+    if (!firstOctet || *firstOctet < 0 || *firstOctet > 255) {
+        return std::nullopt;
+    }
+    std::string rest = comma == std::string_view::npos ? "" : std::string(leading.substr(comma));
+    return std::to_string(*firstOctet | bits) + rest;
+}
+
 }  // namespace
 
-std::optional<std::string> CGsmDevice::SwitchDataCoding(std::string_view dataCoding) {
+std::optional<std::string> CGsmDevice::SwitchTextParameters(int32_t firstOctetBits,
+                                                            std::string_view dataCoding) {
     TextParameters own = ReadTextParameters(Transact("AT+CSMP?\r"))
                              .value_or(TextParameters{std::string(kDefaultLeadingParameters),
                                                       std::string(kDefaultDataCoding)});
-    if (!TransactOk("AT+CSMP=" + own.leading + "," + std::string(dataCoding) + "\r")) {
+    std::optional<std::string> leading = WithFirstOctetBits(own.leading, firstOctetBits);
+    const std::string_view coding = dataCoding.empty() ? own.dataCoding : dataCoding;
+    if (!leading || !TransactOk("AT+CSMP=" + *leading + "," + std::string(coding) + "\r")) {
         return std::nullopt;
     }
     return own.leading + "," + own.dataCoding;

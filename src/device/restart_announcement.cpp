@@ -27,6 +27,8 @@ constexpr Announcement kAnnouncements[] = {
 constexpr std::string_view kListingCommands[] = {"AT+CMGL", "AT+CMGR"};
 
 constexpr std::string_view kPushedMessageHeader = "+CMT:";
+// "+CDS: <length>" is followed by the report's PDU; its text form stands on one line.
+constexpr std::string_view kPushedReportHeader = "+CDS:";
 constexpr size_t kLongestAnnouncement = 32;
 
 bool SameLetters(std::string_view a, std::string_view b) {
@@ -103,6 +105,12 @@ bool CRestartAnnouncements::TakeLine(std::string_view command) {
     }
     if (line.starts_with(kPushedMessageHeader)) {
         messageTextNext_ = true;
+        return false;
+    }
+    if (line.starts_with(kPushedReportHeader)) {
+        const std::string_view length =
+            at::Trim(std::string_view(line).substr(kPushedReportHeader.size()));
+        messageTextNext_ = !length.empty() && at::LeadingDigits(length).size() == length.size();
         return false;
     }
     return !cut && AnnouncesStart(line, command);

@@ -22,7 +22,9 @@ class CRestartAnnouncements {
 
     std::string line_;  // the line so far, its start only (no announcement is longer)
     bool lineCut_ = false;
-    bool messageTextNext_ = false;  // the line after a "+CMT:" header is the message's text
+    // The line after a "+CMT:" header is the message's text or PDU, the one after a "+CDS:"
+    // header of the PDU form the report's PDU.
+    bool messageTextNext_ = false;
 };
 
 }  // namespace revovu

@@ -19,7 +19,7 @@ struct StoredField {
     Member member;
 };
 
-// The sixteen values in the order they are written; loading reads all but the first.
+// The values in the order they are written; loading reads all but the first.
 constexpr StoredField kStoredFields[] = {
     {"Component Type", &CService::componentType},
     {"Name", &CService::name},
@@ -34,6 +34,7 @@ constexpr StoredField kStoredFields[] = {
     {"Resend Attempts", &CService::resendAttempts},
     {"Add Before Message", &CService::addBeforeMessage},
     {"Use Notification String", &CService::useNotificationString},
+    {"Status Report", &CService::statusReport},
     {"Default Options", &CService::defaultOptions},
     {"Alphabet", &CService::alphabet},
     {"Concatenate", &CService::concatenate},

@@ -27,7 +27,7 @@ class CService {
     // subkey without "Component Type" 1 is not a profile. Without it (profiles of the older
     // layout) the profile is saved at once in the current form. False when not loaded.
     bool Load(std::string_view subkeyName, bool requireType);
-    // Writes the sixteen values under the subkey named by the profile's name; false when the
+    // Writes the values under the subkey named by the profile's name; false when the
     // name cannot be a subkey or the subkey cannot be created.
     bool Save() const;
     // Removes the profile's subkey; true when the registry deleted it.
@@ -53,6 +53,9 @@ class CService {
     std::string addBeforeMessage;
     // The add-before text only for messages that ask for a delivery notification.
     bool useNotificationString = false;
+    // Every part of its messages asks for a delivery report (the option bit
+    // kOptionStatusReport), whatever options the message gives.
+    bool statusReport = false;
     // Options for a submitted message that gives none.
     int32_t defaultOptions = 0;
     // How the text of its messages may travel. Profiles stored before there was a choice have

@@ -15,6 +15,7 @@ enum NotificationKind : unsigned {
     kReceivedNotification = 4,
     kQueuedNotification = 8,
     kDeletedNotification = 16,
+    kReportNotification = 32,
 };
 
 class HostCallScope {

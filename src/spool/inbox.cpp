@@ -91,7 +91,9 @@ void CInbox::OnPushedMessage(const StoredMessage& message) {
 }
 
 int32_t CInbox::Poll() {
-    if (HostCallScope::Within(kReceivedNotification)) {
+    // A poll's own reports (messages and delivery reports) wait for the host's code.
+    if (HostCallScope::Within(kReceivedNotification) ||
+        HostCallScope::Within(kReportNotification)) {
         thread_.RunNowEvenStopped();
         return 0;
     }
@@ -106,7 +108,11 @@ int32_t CInbox::PollPorts() {
     int32_t deleted = 0;
     for (const CPortList::PortHandle& port : ports_.PollOrder()) {
         std::vector<HandOver> handOvers;
-        ports_.RunIfListed(port, [&](CPort& listed) { handOvers = PlanPort(listed); });
+        std::vector<MatchedReport> reports;
+        ports_.RunIfListed(port, [&](CPort& listed) {
+            handOvers = PlanPort(listed);
+            reports = owner_.reports().TakeListed(listed);
+        });
         for (const HandOver& handOver : handOvers) {
             if (!Report(handOver.message, handOver.partNote)) {
                 continue;
@@ -117,6 +123,7 @@ int32_t CInbox::PollPorts() {
                 }
             });
         }
+        deleted += owner_.reports().Deliver(port, reports);
     }
     return deleted;
 }

@@ -49,7 +49,8 @@ class CInbox : public CSpoolerControl {
     // parts of a long message count as one message in the place of its first part, or wait
     // (PlanHandOvers). Polls
     // never overlap: a second caller waits its turn, dispatching its window messages. Asked
-    // for while the host is told of a received message (its callback or event handler),
+    // for while the host is told of a received message or a delivery report (its callback or
+    // event handler),
     // which a poll under way waits for, the poll is not awaited: the spooler's thread makes
     // it once the poll under way has ended, stopped or not, and 0 is given.
     int32_t Poll();

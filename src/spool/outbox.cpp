@@ -349,14 +349,20 @@ void COutbox::SplitAndSend(COutboxEntry& entry, CPort& port, uint64_t stopsBefor
                     .eightBit = (entry.options & kOptionHex) != 0,
                     .flash = (entry.options & kOptionFlash) != 0,
                     .notification = (entry.options & kOptionNotification) != 0,
-                    .coding = PartCoding(entry)};
+                    .coding = PartCoding(entry),
+                    .statusReport = (entry.options & kOptionStatusReport) != 0};
     const int32_t count = static_cast<int32_t>(parts.texts.size());
     SendParts(
         entry, parts.texts,
         [&](int32_t number, const std::string& part, int32_t& errorCode) {
             form.header = parts.HeaderOf(number);
+            int32_t reference = -1;
             const bool sent =
-                port.SendMessage(entry.destination, part, nullptr, &errorCode, form) == 1;
+                port.SendMessage(entry.destination, part, &reference, &errorCode, form) == 1;
+            if (sent && form.statusReport) {
+                owner_.reports().Remember(port.GetPortName(), reference, entry.messageId, number,
+                                          count);
+            }
             owner_.OnPartTried(entry, number, count, sent);
             return sent;
         },

@@ -19,6 +19,7 @@ inline constexpr int32_t kEntrySending = 4;
 inline constexpr int32_t kOptionNotification = 2;
 inline constexpr int32_t kOptionFlash = 4;
 inline constexpr int32_t kOptionHex = 8;
+inline constexpr int32_t kOptionStatusReport = 16;  // every part asks for a delivery report
 
 class COutboxEntry {
   public:

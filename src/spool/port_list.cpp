@@ -34,8 +34,10 @@ bool StoreOnPort(CPortList& list, std::string_view name, Setter setter) {
 
 }  // namespace
 
-CPortList::CPortList(NewMessageCallback pushed, std::function<void()> portBack)
+CPortList::CPortList(NewMessageCallback pushed, std::function<void()> portBack,
+                     PortIndications indications)
     : pushed_(std::move(pushed)),
+      indications_(std::move(indications)),
       recovery_([this] { return Snapshot(); },
                 [this](const PortHandle& port, const std::function<void(CPort&)>& operation) {
                     return RunIfListed(port, operation);
@@ -153,6 +155,8 @@ void CPortList::WatchForFaults(CPort& port) {
 
 void CPortList::PutIntoService(CPort& port) {
     port.SetNewMessageCallback(pushed_);
+    port.SetDeliveryReportCallback(indications_.report);
+    port.SetStoreNoticeCallback(indications_.stored);
 }
 
 // The per-port operations: each one device operation, or one field, under the lock; those

@@ -34,6 +34,13 @@ struct PortState {
     int32_t state = 0;
 };
 
+// What else the ports tell the spoolers as it happens: delivery reports they push, and each
+// message or report they store (so the inbox polls at once).
+struct PortIndications {
+    DeliveryReportCallback report;
+    StoreNoticeCallback stored;
+};
+
 class CPortList {
   public:
     using PortHandle = std::shared_ptr<CPort>;
@@ -42,7 +49,8 @@ class CPortList {
     // portBack is called when a port that failed (its line went away, its device restarted,
     // or it could not be brought up when added) is up again, on the recovery thread with no
     // lock held.
-    explicit CPortList(NewMessageCallback pushed, std::function<void()> portBack = {});
+    explicit CPortList(NewMessageCallback pushed, std::function<void()> portBack = {},
+                       PortIndications indications = {});
     ~CPortList();
     CPortList(const CPortList&) = delete;
     CPortList& operator=(const CPortList&) = delete;
@@ -184,6 +192,7 @@ class CPortList {
     std::vector<Listed> ports_;
     std::atomic<bool> parallel_{false};  // changed under both locks, with the list empty
     NewMessageCallback pushed_;
+    PortIndications indications_;
     mutable std::mutex logFileMutex_;
     std::string logFileName_;
     CPortRecovery recovery_;  // last: its thread ends before anything it uses goes

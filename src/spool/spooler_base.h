@@ -10,6 +10,7 @@
 #include "spool/inbox.h"
 #include "spool/outbox.h"
 #include "spool/port_list.h"
+#include "spool/report_delivery.h"
 #include "spool/spool_clock.h"
 
 namespace revovu {
@@ -33,6 +34,12 @@ class CSpoolerBase {
     virtual int32_t OnMessageDeleted(COutboxEntry* entry) { return Unhandled(entry); }
     // 0 when the host took the message: it may then be deleted from the device.
     virtual int32_t OnMessageReceived(ReceivedMessage* message) { return Unhandled(message); }
+    // A delivery report, matched with the part it is about; 0 when the host took it (a listed
+    // report is then deleted from the device).
+    virtual int32_t OnDeliveryReport(const MatchedReport& report) {
+        (void)report;
+        return 1;
+    }
     // After every try of every part (part counts from 1); sent when the device took it.
     virtual void OnPartTried(const COutboxEntry& entry, int32_t part, int32_t parts, bool sent) {
         (void)entry, (void)part, (void)parts, (void)sent;
@@ -41,6 +48,7 @@ class CSpoolerBase {
     CPortList& ports() { return ports_; }
     COutbox& outbox() { return outbox_; }
     CInbox& inbox() { return inbox_; }
+    CReportDelivery& reports() { return reports_; }
 
     // The parts of an entry's text as the outbox sends them (not the narrow-band socket
     // form); their number, or -1 with the list empty when either is missing or there is no
@@ -56,6 +64,7 @@ class CSpoolerBase {
 
     CNbsHeader nbs_;
     // The spoolers use the ports; the list goes first when the object ends.
+    CReportDelivery reports_;
     CInbox inbox_;
     COutbox outbox_;
     CPortList ports_;

@@ -14,6 +14,7 @@
 #include "platform/host_text.h"
 #include "revovu/revovu.h"
 #include "send_failure.h"
+#include "send_reports.h"
 #include "text_travel.h"
 
 namespace revovu::cli {
@@ -28,6 +29,7 @@ struct SendOptions {
     bool flash = false;
     bool hex = false;
     bool report = false;
+    int reportTimeout = 600;  // seconds to wait for the reports once the message is sent
     bool asJson = false;
     std::optional<std::string> text;
     int32_t id = 0;       // with status: the message asked about
@@ -50,9 +52,10 @@ bool IsEvenHex(const std::string& text) {
            text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
+// A report is a delivery notification too: a service may put its text before such messages.
 int32_t OptionBits(const SendOptions& o) {
-    return (o.report ? REVOVU_OPTION_NOTIFICATION : 0) | (o.flash ? REVOVU_OPTION_FLASH : 0) |
-           (o.hex ? REVOVU_OPTION_HEX : 0);
+    return (o.report ? REVOVU_OPTION_NOTIFICATION | REVOVU_OPTION_STATUS_REPORT : 0) |
+           (o.flash ? REVOVU_OPTION_FLASH : 0) | (o.hex ? REVOVU_OPTION_HEX : 0);
 }
 
 // Why PVMessageSend refused the message, and the exit status that goes with it.
@@ -92,20 +95,24 @@ json RefusedBy(const SentOutcome& outcome) {
 }
 
 void Print(const SendOptions& o, const SentOutcome& outcome, bool stopped,
-           const std::optional<TextTravel>& travel) {
+           const std::optional<TextTravel>& travel, const PartReports* reports = nullptr) {
     const bool sent = outcome.status == 1;
     if (o.asJson) {
-        json_style::PrintJson(
-            {{"id", outcome.id},
-             {"destination", o.destination},
-             {"status", sent ? "sent" : "failed"},
-             {"parts", outcome.parts},
-             {"coding", travel ? json(CodingName(*travel)) : json(nullptr)},
-             {"tries", outcome.tries},
-             {"error",
-              outcome.protocolResult > 0 && !sent ? json(outcome.protocolResult) : json(nullptr)},
-             {"refused_by", RefusedBy(outcome)},
-             {"info", json_style::TextOrNull(outcome.info)}});
+        json object = {{"id", outcome.id},
+                       {"destination", o.destination},
+                       {"status", sent ? "sent" : "failed"},
+                       {"parts", outcome.parts},
+                       {"coding", travel ? json(CodingName(*travel)) : json(nullptr)},
+                       {"tries", outcome.tries},
+                       {"error", outcome.protocolResult > 0 && !sent ? json(outcome.protocolResult)
+                                                                     : json(nullptr)},
+                       {"refused_by", RefusedBy(outcome)},
+                       {"info", json_style::TextOrNull(outcome.info)}};
+        if (reports != nullptr) {
+            object["reports"] = reports->AsJson(outcome.id, outcome.parts);
+            object["delivered"] = reports->AllDelivered(outcome.id, outcome.parts);
+        }
+        json_style::PrintJson(object);
         return;
     }
     const std::string parts =
@@ -113,6 +120,9 @@ void Print(const SendOptions& o, const SentOutcome& outcome, bool stopped,
     if (sent) {
         std::cout << "message " << outcome.id << " to " << o.destination << " sent (" << parts
                   << ")\n";
+        if (reports != nullptr) {
+            reports->Print(outcome.id, outcome.parts);
+        }
         return;
     }
     if (stopped) {
@@ -165,6 +175,20 @@ void SendThroughDaemon(DaemonClient& daemon, const SendOptions& o, const std::st
     ExitWith(outcome->status == 1 ? 0 : 1);
 }
 
+// Reports the device stores are found by the inbox spooler: at once where the device announces
+// them, else at its next poll.
+void WaitForReports(HostSession& session, const SendOptions& o, const SentOutcome& outcome,
+                    const PartReports& reports) {
+    session.RunSpooler(REVOVU_SPOOLER_INBOX);
+    if (!o.asJson) {
+        std::cerr << "revovu: waiting for the delivery report"
+                  << (outcome.parts == 1 ? "" : "s of " + std::to_string(outcome.parts) + " parts")
+                  << " (at most " << o.reportTimeout << " s)\n";
+    }
+    session.WaitUntil([&] { return reports.Complete(outcome.id, outcome.parts); },
+                      std::chrono::seconds(o.reportTimeout));
+}
+
 void ShowStoredOutcome(const SendOptions& o) {
     std::unique_ptr<DaemonClient> daemon = DaemonClient::Find(true);
     if (!daemon) {
@@ -208,6 +232,13 @@ void Run(SendOptions& o) {
         UsageError("--hex: the text must be pairs of hexadecimal digits");
     }
     if (std::unique_ptr<DaemonClient> daemon = DaemonClient::Find(o.asJson)) {
+        if (o.report) {
+            std::cerr << "revovu: --report waits for the delivery reports in this process, and "
+                         "the daemon owns the devices: stop the daemon, or send without "
+                         "--report\n";
+            ExitWith(1);
+            return;
+        }
         SendThroughDaemon(*daemon, o, text, *when);
         return;
     }
@@ -218,14 +249,19 @@ void Run(SendOptions& o) {
     // The outcome may come before PVMessageSend has given the identifier back; this process
     // sends no other message.
     std::optional<SentOutcome> outcome;
-    HostSession session({.sent = [&](const SentOutcome& sent) { outcome = sent; },
-                         .received = nullptr,
-                         .progress =
-                             [&](int32_t, int32_t part, int32_t parts, bool sent) {
-                                 if (!o.asJson) {
-                                     ShowProgress(part, parts, sent);
-                                 }
-                             }});
+    PartReports reports;
+    HostSession session(
+        {.sent = [&](const SentOutcome& sent) { outcome = sent; },
+         .received = nullptr,
+         .progress =
+             [&](int32_t, int32_t part, int32_t parts, bool sent) {
+                 if (!o.asJson) {
+                     ShowProgress(part, parts, sent);
+                 }
+             },
+         .report = o.report ? std::function<bool(const DeliveryNote&)>(
+                                  [&](const DeliveryNote& note) { return reports.Take(note); })
+                            : nullptr});
     for (const std::string& report : session.startReports()) {
         std::cerr << "revovu: " << report << "\n";
     }
@@ -266,6 +302,12 @@ void Run(SendOptions& o) {
         ExitWith(1);
         return;
     }
+    if (o.report && outcome->status == 1 && !stopped) {
+        WaitForReports(session, o, *outcome, reports);
+        Print(o, *outcome, false, travel, &reports);
+        ExitWith(reports.AllDelivered(outcome->id, outcome->parts) ? 0 : 1);
+        return;
+    }
     Print(o, *outcome, stopped, travel);
     ExitWith(outcome->status == 1 ? 0 : 1);
 }
@@ -285,8 +327,13 @@ void Setup(CLI::App& app) {
     send->add_flag("--flash", options.flash, "Send as a flash message (shown, not stored)");
     send->add_flag("--hex", options.hex, "The text is 8-bit data written as hexadecimal digits");
     send->add_flag("--report", options.report,
-                   "Ask for a delivery notification (a service may put its text before such "
-                   "messages)");
+                   "Ask for a delivery report of every part and wait for them; exit 0 only "
+                   "when every part was delivered (a service may put its notification text "
+                   "before such messages)");
+    send->add_option("--report-timeout", options.reportTimeout,
+                     "With --report: seconds to wait for the reports once the message is sent")
+        ->check(CLI::Range(1, 7 * 24 * 3600))
+        ->capture_default_str();
     send->add_flag("--json", options.asJson, "Print the outcome as one JSON object");
     send->add_option("--id", options.id, "With --status: the message identifier");
     send->add_flag("--status", options.status,

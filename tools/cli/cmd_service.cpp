@@ -111,6 +111,9 @@ constexpr FlagField kFlagFields[] = {
      "Send a long text as parts the receiving phone joins into one message (used with "
      "splitting; not with --enumerate or --nbs)",
      &CService::concatenate},
+    {"--status-report,!--no-status-report",
+     "Ask for a delivery report of every part of every message (send option 16)",
+     &CService::statusReport},
 };
 
 constexpr size_t FlagIndex(bool CService::*member) {
@@ -150,7 +153,7 @@ struct ProfileOptions {
         defaultOptionsOption = command->add_option(
             "--default-options", defaultOptions,
             "Option bits for a message sent without options (2 delivery notification, 4 flash, "
-            "8 hexadecimal data)");
+            "8 hexadecimal data, 16 delivery report)");
         defaultOptionsOption->check(
             CLI::Range(int64_t{0}, int64_t{std::numeric_limits<int32_t>::max()}));
         alphabetOption = command->add_option(
@@ -305,6 +308,7 @@ json ProfileJson(const CService& p, bool isDefault) {
             {"resend_attempts", p.resendAttempts},
             {"add_before_message", TextOrNull(p.addBeforeMessage)},
             {"use_notification_string", p.useNotificationString},
+            {"status_report", p.statusReport},
             {"default_options", p.defaultOptions},
             {"alphabet", AlphabetName(p.alphabet)},
             {"concatenate", p.concatenate},
@@ -402,6 +406,7 @@ void Show(const std::string& hostName, bool asJson) {
         {"Narrowband sockets", yesNo(p.nbsSplitting)},
         {"Add before message", InternalToHost(p.addBeforeMessage)},
         {"Notifications only", yesNo(p.useNotificationString)},
+        {"Status report", yesNo(p.statusReport)},
         {"Default options", std::to_string(p.defaultOptions)},
         {"Alphabet", std::string(AlphabetName(p.alphabet))},
         {"Concatenate", yesNo(p.concatenate)},

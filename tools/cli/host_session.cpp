@@ -82,6 +82,20 @@ void OnProgress(int32_t id, int32_t part, int32_t parts, int32_t sent) {
     WakeWaiter(listeners);
 }
 
+int32_t OnReport(int32_t id, int32_t part, int32_t status, const char* statusText,
+                 PVDATE discharged, const char* recipient) {
+    Listeners& listeners = TheListeners();
+    std::lock_guard lock(listeners.mutex);
+    bool took = false;
+    if (listeners.callbacks.report) {
+        took =
+            listeners.callbacks.report({id, part, status, statusText != nullptr ? statusText : "",
+                                        discharged, recipient != nullptr ? recipient : ""});
+    }
+    WakeWaiter(listeners);
+    return took ? 0 : 1;
+}
+
 // SIGINT and SIGTERM end a wait; a second one ends the program at once.
 int g_signalPipe[2] = {-1, -1};
 std::atomic<int> g_signals{0};
@@ -140,6 +154,7 @@ HostSession::HostSession(HostCallbacks callbacks, DialogsOn dialogs) {
     PVRegisterCallbacks(OnInfo, OnSent, listeners.callbacks.received ? OnReceived : nullptr,
                         &registered);
     PVXRegisterProgressCallback(OnProgress);
+    PVXRegisterReportCallback(listeners.callbacks.report ? OnReport : nullptr);
     PVSyncInit(0);
     std::lock_guard lock(listeners.mutex);
     startReports_ = listeners.componentReports;
@@ -162,6 +177,7 @@ HostSession::~HostSession() {
     int32_t registered = 0;
     PVRegisterCallbacks(nullptr, nullptr, nullptr, &registered);
     PVXRegisterProgressCallback(nullptr);
+    PVXRegisterReportCallback(nullptr);
     Listeners& listeners = TheListeners();
     std::lock_guard lock(listeners.mutex);
     listeners.callbacks = {};

@@ -33,6 +33,16 @@ struct Received {
     std::string info;
 };
 
+// The report callback's arguments: a delivery report of one part.
+struct DeliveryNote {
+    int32_t id = -1;      // -1 for a report of a part not sent by this process
+    int32_t part = 0;     // from 1
+    int32_t status = -1;  // TP-ST
+    std::string statusText;
+    double discharged = 0;  // OLE date
+    std::string recipient;
+};
+
 // What a command listens to. Each runs on a thread of the library; the session serialises
 // them. received answers true when the command took the message (it is then deleted from the
 // device).
@@ -40,6 +50,8 @@ struct HostCallbacks {
     std::function<void(const SentOutcome&)> sent;
     std::function<bool(const Received&)> received;
     std::function<void(int32_t id, int32_t part, int32_t parts, bool sent)> progress;
+    // Answers true when the command took the report (a stored one is then deleted).
+    std::function<bool(const DeliveryNote&)> report = nullptr;
 };
 
 // Where the PIN and PUK dialogs ask: on the terminal when there is one, or with the library's

@@ -1,5 +1,5 @@
 // A message store of the device ("SM", "ME"): numbered places holding messages as they came,
-// a raw SMS-DELIVER PDU and/or the fields a text-mode listing shows.
+// a raw SMS-DELIVER PDU and/or the fields a text-mode listing shows, and status reports.
 #pragma once
 
 #include <functional>
@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "status_report.h"
 
 namespace revovu::sim {
 
@@ -27,6 +29,8 @@ struct StoredSms {
     std::string timestamp;  // "yy/MM/dd,hh:mm:ss+zz" as given
     std::string text;       // UTF-8
     bool hasText = false;
+    // A status report: pdu holds its PDU form, these the fields of its text form.
+    std::optional<StatusReport> report;
 };
 
 class MessageStore {

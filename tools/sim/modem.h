@@ -12,10 +12,12 @@
 #include "charset.h"
 #include "message_store.h"
 #include "modem_output.h"
+#include "output_queue.h"
 #include "phonebook.h"
 #include "recorder.h"
 #include "response.h"
 #include "sim_options.h"
+#include "status_report.h"
 
 namespace revovu::sim {
 
@@ -37,6 +39,14 @@ class Modem {
     // has them, else the PDU form; a stored one is announced by "+CMTI:" when notify is set.
     void DeliverIndication(const StoredSms& sms);
     std::optional<int> DeliverToStore(StoredSms sms, std::optional<int> index, bool notify);
+    // A status report from the network, routed by the <ds> of AT+CNMI (07.05 3.4.1): pushed
+    // with "+CDS:" for 1, stored and announced with "+CDSI:" for 2, else stored unannounced.
+    // The place it was stored in; nothing when pushed or when the store is full.
+    std::optional<int> DeliverStatusReport(const StatusReport& report);
+    // The reports the network sends for submissions that asked for one, once their time has
+    // come (--report-delay after the submission).
+    void DeliverDueReports(Clock::time_point now);
+    std::optional<Clock::time_point> NextReportDue() const;
 
     MessageStore& smsStore(const std::string& name) { return stores_.at(name); }
     Phonebook& phonebook(const std::string& name) { return phonebooks_.at(name); }
@@ -118,6 +128,8 @@ class Modem {
     Result OnMessageService(const AtCommand& c, Response& r);
     Result SubmitResult(const PendingSubmit& submit, nlohmann::json& record);
     void LoopBack(const std::string& text);
+    // The recipient when the submission asked for a status report.
+    std::optional<std::string> ReportRecipient(const PendingSubmit& submit) const;
 
     // SMS stores (modem_sms_store.cpp).
     Result OnList(const AtCommand& c, Response& r);
@@ -174,6 +186,11 @@ class Modem {
     bool hungUp_ = false;
     int submissions_ = 0;
     int nextReference_ = 0;
+    struct PendingReport {
+        Clock::time_point due;
+        StatusReport report;
+    };
+    std::vector<PendingReport> pendingReports_;  // in the order they fall due
 };
 
 }  // namespace revovu::sim

@@ -34,6 +34,25 @@ std::string AsCarried(const std::string& text, int dcs) {
                : FromDeviceText(ToDeviceText(text, Charset::Gsm), Charset::Gsm).value_or(text);
 }
 
+// Whether a value is among "0,2" or "0-2" (the form of AT+CNMI=?).
+bool InList(int value, const std::string& list) {
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t end = std::min(list.find(',', start), list.size());
+        const std::string item = list.substr(start, end - start);
+        const size_t dash = item.find('-');
+        if (!item.empty() && dash != 0) {
+            const int low = std::stoi(item.substr(0, dash));
+            const int high = dash == std::string::npos ? low : std::stoi(item.substr(dash + 1));
+            if (value >= low && value <= high) {
+                return true;
+            }
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
 // Now as a text-mode time stamp (07.05 3.3.1 <scts>), the zone in quarter hours.
 std::string NowTimestamp() {
     const std::time_t now = std::time(nullptr);
@@ -147,11 +166,81 @@ Result Modem::SubmitResult(const PendingSubmit& submit, nlohmann::json& record) 
     }
     record["accepted"] = true;
     record["reference"] = nextReference_;
+    if (auto recipient = ReportRecipient(submit)) {
+        record["status_report"] = true;
+        StatusReport report{nextReference_, *recipient, NowTimestamp(), {}, options_.reportStatus};
+        pendingReports_.push_back(
+            {Clock::now() + std::chrono::milliseconds(options_.reportDelayMs), std::move(report)});
+    }
     nextReference_ = (nextReference_ + 1) % 256;  // 23.040 9.2.3.6: one octet
     if (!submit.pduMode && record.contains("decoded") && submit.destination == options_.ownNumber) {
         LoopBack(AsCarried(record["decoded"].get<std::string>(), textParameters_[3]));
     }
     return Result::Ok();
+}
+
+// PDU mode: the SUBMIT's first octet says (23.040 9.2.3.5); text mode: the first octet that
+// AT+CSMP set (07.05 3.3.2).
+std::optional<std::string> Modem::ReportRecipient(const PendingSubmit& submit) const {
+    if (!submit.pduMode) {
+        if ((textParameters_[0] & kStatusReportRequest) == 0) {
+            return std::nullopt;
+        }
+        return submit.destination;
+    }
+    auto tpdu = options_.noSmscInPdu ? std::optional<std::string>(submit.body)
+                                     : WithoutServiceCentre(submit.body);
+    return tpdu ? ReportedRecipient(*tpdu) : std::nullopt;
+}
+
+void Modem::DeliverDueReports(Clock::time_point now) {
+    while (!pendingReports_.empty() && pendingReports_.front().due <= now) {
+        StatusReport report = std::move(pendingReports_.front().report);
+        pendingReports_.erase(pendingReports_.begin());
+        report.discharged = NowTimestamp();
+        DeliverStatusReport(report);
+    }
+}
+
+std::optional<Clock::time_point> Modem::NextReportDue() const {
+    if (pendingReports_.empty()) {
+        return std::nullopt;
+    }
+    return pendingReports_.front().due;
+}
+
+std::optional<int> Modem::DeliverStatusReport(const StatusReport& given) {
+    StatusReport report = given;
+    if (report.submitted.empty()) {
+        report.submitted = NowTimestamp();
+    }
+    if (report.discharged.empty()) {
+        report.discharged = report.submitted;
+    }
+    StoredSms sms;
+    sms.pdu = StatusReportPdu(report, serviceCentre_);
+    sms.report = report;
+    const int ds = newMessageIndication_[3];
+    if (ds == 1) {
+        Response push(format_);
+        if (messageFormat_ == 0) {
+            auto shown =
+                options_.noSmscInPdu ? WithoutServiceCentre(sms.pdu) : std::optional(sms.pdu);
+            push.Info("+CDS", std::to_string(TpduOctets(sms.pdu, true).value_or(0)));
+            push.Line(shown.value_or(""));
+        } else {
+            push.Info("+CDS", StatusReportFields(report));
+        }
+        SendPushed(push.InfoText());
+        return std::nullopt;
+    }
+    auto stored = stores_.at(receiveStore_).Add(std::move(sms));
+    if (stored && ds == 2) {
+        Response push(format_);
+        push.Info("+CDSI", "\"" + receiveStore_ + "\"," + std::to_string(*stored));
+        SendPushed(push.InfoText());
+    }
+    return stored;
 }
 
 // A message to the device's own number comes back from the network as a new message, routed
@@ -172,10 +261,11 @@ void Modem::LoopBack(const std::string& text) {
 }
 
 Result Modem::OnNewMessageIndication(const AtCommand& c, Response& r) {
+    // <mode>,<mt>,<bm>,<ds>,<bfr>; <ds> as configured.
     static const std::vector<int> kLimits = {3, 3, 3, 2, 1};
     switch (c.form) {
         case CommandForm::Test:
-            r.Info("+CNMI", "(0-3),(0-3),(0-3),(0-2),(0,1)");
+            r.Info("+CNMI", "(0-3),(0-3),(0-3),(" + options_.cnmiDs + "),(0,1)");
             return Result::Ok();
         case CommandForm::Query: {
             std::string values;
@@ -188,7 +278,8 @@ Result Modem::OnNewMessageIndication(const AtCommand& c, Response& r) {
         case CommandForm::Set: {
             auto values = NumberList(c.args, newMessageIndication_);
             for (size_t i = 0; values && i < values->size(); ++i) {
-                if ((*values)[i] < 0 || (*values)[i] > kLimits[i]) {
+                if ((*values)[i] < 0 || (*values)[i] > kLimits[i] ||
+                    (i == 3 && !InList((*values)[i], options_.cnmiDs))) {
                     values.reset();
                 }
             }

@@ -11,9 +11,9 @@ std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// A message shows in the format whose fields it was given with.
+// A message shows in the format whose fields it was given with; a status report in both.
 bool HasFormOf(const StoredSms& sms, int messageFormat) {
-    return messageFormat == 0 ? !sms.pdu.empty() : sms.hasText;
+    return messageFormat == 0 ? !sms.pdu.empty() : sms.hasText || sms.report.has_value();
 }
 
 }  // namespace
@@ -32,6 +32,11 @@ bool Modem::ShowMessage(const char* prefix, int index, const StoredSms& sms, Res
         }
         r.Info(prefix, head + std::to_string(sms.stat) + ",," + std::to_string(*length));
         r.Line(*shown);
+        return true;
+    }
+    if (sms.report) {
+        // 07.05 3.4.2: a status report's record has no text line.
+        r.Info(prefix, head + Quoted(StatName(sms.stat)) + "," + StatusReportFields(*sms.report));
         return true;
     }
     std::string header = head + Quoted(StatName(sms.stat)) + "," + Quoted(sms.from) + ",";

@@ -90,6 +90,27 @@ void AddFaultOptions(CLI::App& app, SimOptions& o) {
                  "PDUs are sent and listed without the service-centre part");
 }
 
+void AddReportOptions(CLI::App& app, SimOptions& o) {
+    app.add_option("--report-status", o.reportStatus,
+                   "TP-ST of the status reports the network sends (0 delivered, 64 and up "
+                   "failed)")
+        ->check(CLI::Range(0, 255))
+        ->capture_default_str();
+    app.add_option("--report-delay", o.reportDelayMs,
+                   "milliseconds from a submission that asks for a status report to the report")
+        ->check(CLI::Range(0, 600000))
+        ->capture_default_str();
+    app.add_option("--cnmi-ds", o.cnmiDs,
+                   "the <ds> values AT+CNMI offers, as AT+CNMI=? lists them: \"0\" (reports "
+                   "are stored and listed), \"0,2\", \"0-2\"")
+        ->check([](const std::string& list) {
+            return list.find_first_not_of("0123456789,-") == std::string::npos && !list.empty()
+                       ? std::string()
+                       : std::string("values and ranges such as 0,2 or 0-2 expected");
+        })
+        ->capture_default_str();
+}
+
 void AddShapeOptions(CLI::App& app, SimOptions& o) {
     app.add_flag("--cmgl-blank-line", o.cmglBlankLine,
                  "a blank line between text-mode listing records");
@@ -108,6 +129,7 @@ void AddSimOptions(CLI::App& app, SimOptions& options) {
     AddStoreOptions(app, options);
     AddLineOptions(app, options);
     AddFaultOptions(app, options);
+    AddReportOptions(app, options);
     AddShapeOptions(app, options);
 }
 

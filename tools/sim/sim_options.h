@@ -53,6 +53,11 @@ struct SimOptions {
     bool pinUnquoted = false;
     bool noSmscInPdu = false;
 
+    // Status reports the network sends for submissions that ask for one.
+    int reportStatus = 0;  // TP-ST: 0 delivered
+    int reportDelayMs = 0;
+    std::string cnmiDs = "0-2";  // the <ds> values AT+CNMI offers, as AT+CNMI=? lists them
+
     // Shapes of real devices.
     bool cmglBlankLine = false;
     bool quotedCpin = false;

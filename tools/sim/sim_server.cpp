@@ -79,12 +79,17 @@ nlohmann::json SimServer::OnControl(const nlohmann::json& request) {
         }
         return {{"ok", true}, {"index", *index}};
     }
+    if (request.contains("report")) {
+        auto index = modem_.DeliverStatusReport(StatusReportFromJson(request["report"]));
+        return index ? nlohmann::json{{"ok", true}, {"index", *index}}
+                     : nlohmann::json{{"ok", true}};
+    }
     if (request.contains("restart")) {
         modem_.Restart();
         return {{"ok", true}};
     }
     return {{"ok", false},
-            {"error", "unknown request: expected \"cmt\", \"store\" or \"restart\""}};
+            {"error", "unknown request: expected \"cmt\", \"store\", \"report\" or \"restart\""}};
 }
 
 bool SimServer::ReadFromHost() {
@@ -128,8 +133,11 @@ int SimServer::PollTimeoutMs() const {
     if (hangupDeadline_) {
         return 10;
     }
-    auto due = output_.NextDue();
-    if (!due || output_.blocked()) {
+    auto due = output_.blocked() ? std::nullopt : output_.NextDue();
+    if (auto report = modem_.NextReportDue(); report && (!due || *report < *due)) {
+        due = report;
+    }
+    if (!due) {
         return -1;
     }
     auto wait = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count();
@@ -138,6 +146,7 @@ int SimServer::PollTimeoutMs() const {
 
 int SimServer::Run() {
     while (true) {
+        modem_.DeliverDueReports(Clock::now());
         if (!output_.Flush(pty_.masterFd(), Clock::now())) {
             return 1;
         }

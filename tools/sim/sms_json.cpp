@@ -105,6 +105,42 @@ std::optional<int> IndexFromJson(const nlohmann::json& object) {
     return object["index"].get<int>();
 }
 
+StatusReport StatusReportFromJson(const nlohmann::json& object) {
+    RejectUnknownKeys(object, {"reference", "recipient", "status", "submitted", "discharged"});
+    StatusReport report;
+    const auto octet = [&](const char* key, int fallback) {
+        if (!object.contains(key)) {
+            return fallback;
+        }
+        if (!object[key].is_number_integer() || object[key].get<int>() < 0 ||
+            object[key].get<int>() > 255) {
+            throw std::invalid_argument(std::string("\"") + key + "\" is not 0-255");
+        }
+        return object[key].get<int>();
+    };
+    if (!object.contains("reference")) {
+        throw std::invalid_argument("no \"reference\"");
+    }
+    report.reference = octet("reference", 0);
+    report.status = octet("status", 0);
+    report.recipient = TextField(object, "recipient");
+    const std::string digits =
+        report.recipient.starts_with('+') ? report.recipient.substr(1) : report.recipient;
+    if (digits.empty() || digits.size() > 20 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        throw std::invalid_argument("\"recipient\" is not a number of up to 20 digits");
+    }
+    report.submitted = TextField(object, "submitted");
+    report.discharged = TextField(object, "discharged");
+    for (const auto* stamp : {&report.submitted, &report.discharged}) {
+        if (!stamp->empty() && stamp->size() != 20) {
+            throw std::invalid_argument("a time is not \"yy/MM/dd,hh:mm:ss+zz\"");
+        }
+        RejectLineBreakers(*stamp, "submitted");
+    }
+    return report;
+}
+
 void LoadInbox(const std::string& path, MessageStore& store) {
     ForEachLine(path, [&](const nlohmann::json& object) {
         if (!store.Add(SmsFromJson(object), IndexFromJson(object))) {

@@ -17,6 +17,9 @@ namespace revovu::sim {
 // Throws std::invalid_argument naming what is wrong.
 StoredSms SmsFromJson(const nlohmann::json& object);
 std::optional<int> IndexFromJson(const nlohmann::json& object);
+// {"reference": 12, "recipient": "+4917...", "status": 0, "submitted": "24/05/01,12:30:00+08",
+// "discharged": ...}: a status report pushed by hand; the times default to now.
+StatusReport StatusReportFromJson(const nlohmann::json& object);
 
 // Load JSON-lines files; throw std::runtime_error naming the file and line of a bad record.
 void LoadInbox(const std::string& path, MessageStore& store);

@@ -1,7 +1,8 @@
 // The shared readers of AT answers on any text: the final-result scan over a buffer that grows
 // in pieces agrees with a scan of the whole, past an echo and in a listing too; no PIN survives the
 // masking of a log line; numbers read as "%d" reads them; fields and quoted texts end where their
-// separators are; a text-mode time stamp that is read writes back as the same text.
+// separators are; a text-mode time stamp that is read writes back as the same text; what an
+// "AT+CNMI=?" answer and a text-mode status report give stays in its bounds.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -15,6 +16,8 @@
 
 #include "device/at_parse.h"
 #include "device/at_response.h"
+#include "device/indication_choice.h"
+#include "device/text_status_report.h"
 #include "fuzz_require.h"
 
 namespace {
@@ -143,6 +146,20 @@ void CheckTimeStamp(std::string_view text) {
 
 }  // namespace
 
+// What an "AT+CNMI=?" answer makes start-up send is one command line of small numbers; a
+// text-mode status report that reads has one-octet fields.
+void CheckIndicationAnswer(std::string_view text) {
+    if (std::optional<std::string> command = revovu::IndicationCommand(text)) {
+        Require(command->starts_with("AT+CNMI=") && command->ends_with('\r'));
+        Require(command->find_first_not_of("0123456789,", 8) == command->size() - 1);
+    }
+    if (std::optional<revovu::DeliveryReport> report = at::ReadTextStatusReport(text)) {
+        Require(report->messageReference >= 0 && report->messageReference <= 255);
+        Require(report->reportStatus >= 0 && report->reportStatus <= 255);
+        Require(at::IsTextStatusReport(text));
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     const std::string_view expected = input.PickValueInArray(kExpectedTexts);
@@ -162,5 +179,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckHeaderFields(text);
     CheckTimeStamp(text);
     CheckTimeStamp(text.substr(0, 20));
+    CheckIndicationAnswer(text);
     return 0;
 }

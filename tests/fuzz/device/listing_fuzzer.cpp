@@ -1,7 +1,8 @@
 // Any bytes as the answer to "AT+CMGL" in text mode (texts in any character set, one not known
 // here among them) and in PDU mode (with or without the service-centre field): the listing
-// gives the records it could read, each one of this port with a UTF-8 text, never more than the
-// answer names, and the same records when read again.
+// gives the records it could read, each one of this port with a UTF-8 text, its status reports
+// apart from them, never more of both than the answer names, and the same records when read
+// again.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -64,7 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(device.commands.back() == (pduMode ? "AT+CMGL=4\r" : "AT+CMGL=\"ALL\"\r"));
     const std::vector<StoredMessage> listed = device.MessageList();
     Require(count >= 0 && static_cast<size_t>(count) == listed.size());
-    Require(listed.size() <= Occurrences(answer, "+CMGL:"));
+    const std::vector<revovu::DeliveryReport> reports = device.TakeReportList();
+    Require(listed.size() + reports.size() <= Occurrences(answer, "+CMGL:"));
+    for (const revovu::DeliveryReport& r : reports) {
+        Require(r.port == device.GetPortName() && revovu::IsValidUtf8(r.recipient));
+        Require(r.reportStatus >= 0 && r.reportStatus <= 255);
+    }
     std::set<int32_t> indexes;
     for (const StoredMessage& m : listed) {
         CheckRecord(device, m, pduMode);
@@ -79,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(device.ListMessages() == count);
     const std::vector<StoredMessage>& again = device.MessageList();
     Require(std::equal(again.begin(), again.end(), listed.begin(), listed.end(), SameMessage));
+    Require(device.TakeReportList().size() == reports.size());
     return 0;
 }

@@ -48,9 +48,18 @@
 
 #include "revovu/revovu.h"
 
-enum { KIND_SENT, KIND_RECEIVED, KIND_INFO, KIND_QUEUED, KIND_DELETED, KIND_PROGRESS, KINDS };
-static const char* const kind_names[KINDS] = {"sent",   "received", "info",
-                                              "queued", "deleted",  "progress"};
+enum {
+    KIND_SENT,
+    KIND_RECEIVED,
+    KIND_INFO,
+    KIND_QUEUED,
+    KIND_DELETED,
+    KIND_PROGRESS,
+    KIND_REPORT,
+    KINDS
+};
+static const char* const kind_names[KINDS] = {"sent",    "received", "info",  "queued",
+                                              "deleted", "progress", "report"};
 
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 static int counts[KINDS];
@@ -138,15 +147,15 @@ static int32_t first_port(char* name, int32_t capacity) {
     return rc;
 }
 
-/* What a received callback may do with the library: ask for polls and use a port. */
-static void reenter_from_received(void) {
+/* What a received or report callback may do with the library: ask for polls and use a port. */
+static void reenter_from(const char* from) {
     int32_t deleted = -7, spoolers = REVOVU_SPOOLER_INBOX, size = 64;
     char port[256] = "", charset[64] = "";
     const int32_t poll = PVXInboxPollNow(&deleted);
     const int32_t transmit = PVSpoolerTransmitNow(&spoolers);
     const int32_t ports = first_port(port, sizeof port);
     const int32_t charsetRc = PVIDeviceGetCurrentCharSet(port, charset, &size);
-    print_object("event", "reentry", "siiiiisi", "from", "received", "poll", poll, "deleted",
+    print_object("event", "reentry", "siiiiisi", "from", from, "poll", poll, "deleted",
                  deleted, "transmit", transmit, "spoolers", spoolers, "ports", ports, "charset",
                  charset, "charset_rc", charsetRc);
 }
@@ -158,7 +167,7 @@ static int32_t on_received(int32_t type, const char* originator, const char* rec
     answer = received_answer;
     pthread_mutex_unlock(&lock);
     if (reentering()) {
-        reenter_from_received();
+        reenter_from("received");
     }
     print_object("event", "received", "issdssi", "type", type, "from", originator, "to", recipient,
                  "time", stamp, "text", text, "info", info, "answer", answer);
@@ -191,6 +200,17 @@ static void on_progress(int32_t id, int32_t part, int32_t parts, int32_t sent) {
     }
     print_object("event", "progress", "iiii", "id", id, "part", part, "parts", parts, "sent", sent);
     count_event(KIND_PROGRESS);
+}
+
+static int32_t on_report(int32_t id, int32_t part, int32_t status, const char* text,
+                         PVDATE discharged, const char* recipient) {
+    if (reentering()) {
+        reenter_from("report");
+    }
+    print_object("event", "report", "iiisds", "id", id, "part", part, "status", status, "text",
+                 text, "time", discharged, "to", recipient);
+    count_event(KIND_REPORT);
+    return 0;
 }
 
 static int kind_of(const char* name) {
@@ -274,6 +294,7 @@ static void do_register(int on) {
     rc |= PVRegisterCallbackMsgSending(on ? on_queued : NULL, &registered);
     rc |= PVRegisterCallbackMsgDeleted(on ? on_deleted : NULL, &registered);
     rc |= PVXRegisterProgressCallback(on ? on_progress : NULL);
+    rc |= PVXRegisterReportCallback(on ? on_report : NULL);
     print_object("step", on ? "register" : "unregister", "ii", "rc", rc, "bits", registered);
 }
 

@@ -27,6 +27,10 @@ constexpr ScanResult kIfQuiet = ScanResult::CompleteIfQuiet;
 
 const std::string kHeader = "\r\n+CMGL: 1,\"REC READ\",\"+4930\",,\"24/05/01,12:30:00+08\"\r\n";
 
+const std::string kReportHeader =
+    "\r\n+CMGL: 2,\"REC UNREAD\",6,17,\"+4917012345\",145,\"24/05/01,12:30:00+08\","
+    "\"24/05/01,12:30:05+08\",0\r\n";
+
 const ScanCase kScanCases[] = {
     {"ok_with_line_ends", "\r\nOK\r\n", kPlain, kComplete},
     {"error_with_line_ends", "\r\nERROR\r\n", kPlain, kComplete},
@@ -74,6 +78,10 @@ const ScanCase kScanCases[] = {
     {"listing_ok_then_a_line_arriving", kHeader + "Hi\r\nOK\r\nth", kTextListing, kIncomplete},
     {"listing_text_ok_then_final", kHeader + "OK\r\n\r\nOK\r\n", kTextListing, kIfQuiet},
     {"listing_header_arriving", "\r\n+CMGL: 1,\"REC", kTextListing, kIncomplete},
+    // A status report's record has no text line: the final result after it is no text.
+    {"listing_status_report_then_ok", kReportHeader + "OK\r\n", kTextListing, kIfQuiet},
+    {"listing_status_report_then_text_record", kReportHeader + kHeader.substr(2) + "OK\r\n",
+     kTextListing, kIncomplete},
 };
 
 // Failures name the case, not its bytes.
