@@ -167,6 +167,7 @@ class CPduCodec {
 
   private:
     int Fail(DecodeFailure why);
+    bool ReadFirstOctet(std::string_view tpdu, int32_t type, pdu::HexReader& reader);
     bool ReadAddress(pdu::HexReader& reader);
     bool ReadProtocolAndCoding(pdu::HexReader& reader);
     UserDataForm FormOfUserData() const;

@@ -219,15 +219,24 @@ UserDataForm CPduCodec::FormOfUserData() const {
     return form;
 }
 
-int CPduCodec::DecodeDeliver(std::string_view tpdu) {
+// Every TPDU starts alike: kept as received, its first octet read, its type noted.
+bool CPduCodec::ReadFirstOctet(std::string_view tpdu, int32_t type, HexReader& reader) {
     rawTpdu = tpdu;
-    HexReader reader(tpdu);
     uint8_t first = 0;
     if (!reader.ReadOctet(first)) {
-        return Fail(DecodeFailure::kTooShort);
+        Fail(DecodeFailure::kTooShort);
+        return false;
     }
     firstOctet = first;
-    messageType = pdu::kDeliverType;
+    messageType = type;
+    return true;
+}
+
+int CPduCodec::DecodeDeliver(std::string_view tpdu) {
+    HexReader reader(tpdu);
+    if (!ReadFirstOctet(tpdu, pdu::kDeliverType, reader)) {
+        return 0;
+    }
     if (!ReadAddress(reader) || !ReadProtocolAndCoding(reader)) {
         return 0;
     }
@@ -238,16 +247,12 @@ int CPduCodec::DecodeDeliver(std::string_view tpdu) {
 }
 
 int CPduCodec::DecodeSubmit(std::string_view tpdu) {
-    rawTpdu = tpdu;
     HexReader reader(tpdu);
-    uint8_t first = 0;
-    if (!reader.ReadOctet(first)) {
-        return Fail(DecodeFailure::kTooShort);
+    if (!ReadFirstOctet(tpdu, pdu::kSubmitType, reader)) {
+        return 0;
     }
-    firstOctet = first;
-    messageType = pdu::kSubmitType;
     static constexpr size_t kValidityLength[] = {0, 0, 2, 14};  // by TP-VPF, 23.040 9.2.3.3
-    const unsigned vpf = (first >> 3) & 0x03;
+    const unsigned vpf = (static_cast<unsigned>(firstOctet) >> 3) & 0x03;
     if (vpf == 1) {
         return Fail(DecodeFailure::kReservedValidityFormat);
     }
@@ -268,14 +273,10 @@ int CPduCodec::DecodeSubmit(std::string_view tpdu) {
 }
 
 int CPduCodec::DecodeStatusReport(std::string_view tpdu) {
-    rawTpdu = tpdu;
     HexReader reader(tpdu);
-    uint8_t first = 0;
-    if (!reader.ReadOctet(first)) {
-        return Fail(DecodeFailure::kTooShort);
+    if (!ReadFirstOctet(tpdu, pdu::kStatusReportType, reader)) {
+        return 0;
     }
-    firstOctet = first;
-    messageType = pdu::kStatusReportType;
     uint8_t reference = 0;
     if (!reader.ReadOctet(reference)) {
         return Fail(DecodeFailure::kFieldMissing);
