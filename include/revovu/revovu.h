@@ -54,9 +54,9 @@ enum {
 
 /* Message option bits. */
 enum {
-    REVOVU_OPTION_NOTIFICATION = 2, /* delivery notification wanted */
-    REVOVU_OPTION_FLASH = 4,        /* flash message */
-    REVOVU_OPTION_HEX = 8,          /* the text is 8-bit data written as hexadecimal digits */
+    REVOVU_OPTION_NOTIFICATION = 2,  /* delivery notification wanted */
+    REVOVU_OPTION_FLASH = 4,         /* flash message */
+    REVOVU_OPTION_HEX = 8,           /* the text is 8-bit data written as hexadecimal digits */
     REVOVU_OPTION_STATUS_REPORT = 16 /* every part asks the network for a delivery report,
                                         which reaches the callback of PVXRegisterReportCallback;
                                         also set by a service's "Status Report" value */
@@ -248,9 +248,11 @@ REVOVU_API int32_t PVIDeviceGetPorts(char* buffer, int32_t* size, int32_t* count
  * the calling thread (events, notifications sent to windows that thread owns) themselves. */
 REVOVU_API int32_t PVXProcessMessages(int32_t timeoutMs); /* number dispatched */
 REVOVU_API int32_t PVXGetEventFd(void); /* readable while messages wait for this thread */
-/* Where the PIN and PUK dialogs and message boxes appear: "headless" (the default: dialogs
- * end as cancelled) or "console" (asks on the controlling terminal, secrets without echo).
- * 0, or -1 for a null name or one no backend has. */
+/* Where the PIN and PUK dialogs and message boxes appear: "headless" (dialogs end as
+ * cancelled), "console" (asks on the controlling terminal, secrets without echo) or "qt" (the
+ * desktop's dialogs, where a display exists). The default is "qt" where a display exists,
+ * else "headless"; the environment variable REVOVU_TOOLKIT chooses it for a process. 0, or -1
+ * for a null name or one no backend has. */
 REVOVU_API int32_t PVXSetDialogBackend(const char* name);
 
 /* Polls every usable port's message store once, on the calling thread, whether the inbox

@@ -7,6 +7,7 @@
 
 #include "platform/registry.h"
 #include "platform/timing.h"
+#include "platform/ui_toolkit.h"
 #include "ui/tray_window.h"
 
 namespace revovu::api {
@@ -19,10 +20,15 @@ constexpr const char* kTrayIconValue = "Tray Icon";
 std::mutex g_trayMutex;
 ui::TrayWindow* g_tray = nullptr;
 
+// Without the value the icon shows wherever the dialogs are the desktop's, as the component
+// always showed it; a terminal or a service has no tray to show it in.
 bool TrayIconConfigured() {
     uint32_t wanted = 0;
     const std::optional<reg::Key> key = reg::Key::Open(reg::Root::LocalMachine, kComponentKey);
-    return key && key->ReadNumber(kTrayIconValue, wanted) && wanted != 0;
+    if (key && key->ReadNumber(kTrayIconValue, wanted)) {
+        return wanted != 0;
+    }
+    return ui::GraphicalToolkitInUse();
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ class DeferredGraphicalToolkit : public Toolkit {
     void BringToFront(Form& form) override;
     int32_t TrackPopupMenu(const std::vector<MenuItem>& items) override;
     void ChangeTrayIcon(TrayIconChange change, const TrayIcon& icon) override;
+    bool Graphical() const override { return true; }
 
   private:
     Toolkit& Target();

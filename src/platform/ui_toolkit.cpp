@@ -53,6 +53,10 @@ std::shared_ptr<Toolkit> CurrentToolkit() {
     return Slot().toolkit;
 }
 
+bool GraphicalToolkitInUse() {
+    return CurrentToolkit()->Graphical();
+}
+
 void SetToolkit(std::shared_ptr<Toolkit> toolkit) {
     std::lock_guard lock(Slot().mutex);
     Slot().toolkit = toolkit ? std::move(toolkit) : DefaultToolkit();

@@ -81,6 +81,8 @@ class Toolkit {
     virtual void ChangeTrayIcon(TrayIconChange change, const TrayIcon& icon) {
         (void)change, (void)icon;
     }
+    // A desktop's toolkit: there the component shows its tray icon unless told not to.
+    virtual bool Graphical() const { return false; }
 };
 
 // No one to ask: dialogs are cancelled, message boxes give their default (Ok, or Yes).
@@ -107,6 +109,8 @@ class ConsoleToolkit : public Toolkit {
 // headless one. The graphical one is opened at its first question.
 std::shared_ptr<Toolkit> DefaultToolkit();
 std::shared_ptr<Toolkit> CurrentToolkit();
+// The current toolkit is a desktop's (Toolkit::Graphical).
+bool GraphicalToolkitInUse();
 // nullptr for the default one.
 void SetToolkit(std::shared_ptr<Toolkit> toolkit);
 // "headless", "console" or "qt"; false for a name no backend has, and for "qt" without a

@@ -57,7 +57,8 @@ constexpr Setting kSettings[] = {
     {"Parallel Ports", "parallel-ports", Kind::Flag, 0,
      "every port sends on a thread of its own, all at once"},
     {"Tray Icon", "tray-icon", Kind::Flag, 0,
-     "every host that starts the component shows its icon in the desktop's tray"},
+     "every host that starts the component shows its icon in the desktop's tray (unset: those "
+     "whose dialogs are the desktop's)"},
     {"Outbox Index", "outbox-index", Kind::Counter, 0,
      "the last message identifier handed out (read only)"},
 };

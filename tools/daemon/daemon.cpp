@@ -3,6 +3,7 @@
 
 #include <systemd/sd-daemon.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -124,6 +125,11 @@ int Serve(DaemonContext& context, int signalFd) {
         return 1;
     }
     RegisterLibraryCallbacks(context);
+    // A service asks no one, whatever display the session that started it has: a PIN request
+    // at bring-up takes the stored PIN or none. REVOVU_TOOLKIT still chooses.
+    if (getenv("REVOVU_TOOLKIT") == nullptr) {
+        PVXSetDialogBackend("headless");
+    }
     PVSyncInit(0);
     g_spoolers.RunAll(context.log);
     context.served.Reload();

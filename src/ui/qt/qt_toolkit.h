@@ -11,6 +11,7 @@ namespace revovu::ui::qt {
 
 class QtToolkit : public DialogToolkit {
   public:
+    bool Graphical() const override { return true; }
     Answer MessageBox(const std::string& text, Buttons buttons, Icon icon,
                       const std::string& caption) override;
     void BeginWaitCursor() override;

@@ -1,8 +1,9 @@
 // The component's tray icon seen from the C host: made on the host's thread by a start when
-// the component value "Tray Icon" asks for it, or when the host asks, kept through a stop and
-// removed when the host asks.
+// the component value "Tray Icon" asks for it (or, without it, on a desktop), or when the host
+// asks, kept through a stop and removed when the host asks.
 // The icon's window is seen by its refresh, a message of the host's thread at every period.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "c_host_fixture.h"
@@ -43,21 +44,49 @@ TEST_F(TrayIconOfTheHost, AHostAsksForItOnceTheComponentRunsAndRemovesItBeforeIt
     EXPECT_EQ(Dispatched(run, 2), 0) << run.output();
 }
 
-// A host that leaves the icon to the process's end, with the Qt backend (where the build has
-// it) on the platform that draws nowhere: the icon goes while the backend is still there.
+// The host's process on the platform that draws nowhere, with the toolkit it would choose on a
+// desktop (the Qt backend where the build has it).
+class OnTheOffscreenDesktop {
+  public:
+    OnTheOffscreenDesktop() {
+        if (const char* chosen = getenv("REVOVU_TOOLKIT")) {
+            toolkit_ = chosen;
+        }
+        unsetenv("REVOVU_TOOLKIT");
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    ~OnTheOffscreenDesktop() {
+        unsetenv("QT_QPA_PLATFORM");
+        if (toolkit_) {
+            setenv("REVOVU_TOOLKIT", toolkit_->c_str(), 1);
+        }
+    }
+
+  private:
+    std::optional<std::string> toolkit_;
+};
+
+// A host that leaves the icon to the process's end: the icon goes while the backend is still
+// there.
 TEST_F(TrayIconOfTheHost, AtTheProcessEndTheIconGoesBeforeTheBackend) {
     SetNumber("Tray Icon", 1);
-    const char* chosen = getenv("REVOVU_TOOLKIT");
-    const std::string toolkit = chosen != nullptr ? chosen : "";
-    unsetenv("REVOVU_TOOLKIT");
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    OnTheOffscreenDesktop desktop;
     HostRun run = RunHost({"init", "dispatched", "100", "exit"});
-    unsetenv("QT_QPA_PLATFORM");
-    if (chosen != nullptr) {
-        setenv("REVOVU_TOOLKIT", toolkit.c_str(), 1);
-    }
     EXPECT_EQ(run.exitCode(), 0) << run.output();
     EXPECT_EQ(run.output().find("Sanitizer"), std::string::npos) << run.output();
+}
+
+// Without the value a start on a desktop shows the icon, as a start always did; 0 turns it off.
+TEST_F(TrayIconOfTheHost, WithoutTheValueAStartOnADesktopShowsIt) {
+    OnTheOffscreenDesktop desktop;
+    HostRun shown = RunHost({"init", "dispatched", "300", "exit"});
+    ASSERT_EQ(shown.exitCode(), 0) << shown.output();
+    EXPECT_GE(Dispatched(shown, 0), 3) << shown.output();
+
+    SetNumber("Tray Icon", 0);
+    HostRun off = RunHost({"init", "dispatched", "300", "exit"});
+    ASSERT_EQ(off.exitCode(), 0) << off.output();
+    EXPECT_EQ(Dispatched(off, 0), 0) << off.output();
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // refuses every caller but root and the revovu group.
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "daemon_fixture.h"
 #include "platform/ole_date.h"
 
@@ -67,6 +70,23 @@ TEST_F(DaemonLifecycle, WaitingMessageSurvivesAStopAndKeepsItsOutcomeAfterDeleti
     ChildProcess& third = StartDaemon();
     EXPECT_EQ(Client().OutboxCount(), 0);
     EXPECT_THAT(third.Log(), Not(HasSubstr("queued again")));
+}
+
+// A service asks no one, even when the session that started it has a display: a SIM that
+// wants its PIN, with none stored, leaves its port down instead of a dialog no one answers.
+TEST_F(DaemonLifecycle, StartedFromADesktopItOpensNoDialog) {
+    SimProcess& sim = ConfiguredSim({"--pin", "2468"});
+    reg::Key::Create(reg::Root::LocalMachine, PortKey(sim.port()))->WriteNumber("Query PIN", 1);
+    const char* chosen = getenv("REVOVU_TOOLKIT");
+    const std::string toolkit = chosen != nullptr ? chosen : "";
+    unsetenv("REVOVU_TOOLKIT");
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    StartDaemon();
+    unsetenv("QT_QPA_PLATFORM");
+    if (chosen != nullptr) {
+        setenv("REVOVU_TOOLKIT", toolkit.c_str(), 1);
+    }
+    EXPECT_EQ(StopDaemon(), 0) << daemon_->Log();
 }
 
 TEST_F(DaemonLifecycle, BusPolicyRefusesCallersOutsideRootAndTheGroup) {
