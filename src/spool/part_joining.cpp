@@ -47,6 +47,17 @@ struct Group {
     }
 };
 
+// A part joins a group of its key unless the group holds its sequence with another text: then
+// it belongs to another message whose reference came round again, and deleting it as a copy
+// would lose it.
+bool Takes(const Group& group, const StoredMessage& message, uint8_t sequence) {
+    if (!SameGroup(*group.first, message)) {
+        return false;
+    }
+    const std::vector<const ListedMessage*>& copies = group.copies[sequence - 1];
+    return copies.empty() || copies[0]->message.text == message.text;
+}
+
 std::vector<Group> GroupParts(const std::vector<ListedMessage>& listed,
                               std::vector<HandOver>& wholes) {
     std::vector<Group> groups;
@@ -56,14 +67,16 @@ std::vector<Group> GroupParts(const std::vector<ListedMessage>& listed,
             wholes.push_back(Alone(entry.message));
             continue;
         }
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
-            return SameGroup(*g.first, entry.message);
+        // The newest group first: a reference that came round belongs to the later message.
+        auto taking = std::find_if(groups.rbegin(), groups.rend(), [&](const Group& g) {
+            return Takes(g, entry.message, part->sequence);
         });
-        if (group == groups.end()) {
+        Group* group = taking != groups.rend() ? &*taking : nullptr;
+        if (group == nullptr) {
             groups.push_back({&entry.message,
                               std::vector<std::vector<const ListedMessage*>>(part->total),
                               entry.arrived});
-            group = groups.end() - 1;
+            group = &groups.back();
         }
         group->copies[part->sequence - 1].push_back(&entry);
         if (entry.arrived.value() < group->oldest.value()) {
