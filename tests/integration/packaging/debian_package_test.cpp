@@ -1,5 +1,6 @@
 // cpack -G DEB on this build tree: the package holds everything an install does, under /usr,
-// names the libraries it needs, and its programs and unit work from where it puts them.
+// names the libraries it needs, and its programs and unit work from where it puts them; the
+// Qt backend, where the build has it, comes in a package of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,8 +27,9 @@ class DebianPackage : public ::testing::Test {
                        std::chrono::minutes(4));
         ASSERT_EQ(packed.exitCode, 0) << packed.output;
         for (const auto& entry : fs::directory_iterator(temp_.path())) {
+            const std::string name = entry.path().filename().string();
             if (entry.path().extension() == ".deb") {
-                package_ = entry.path();
+                (name.starts_with("revovu-qt_") ? qtPackage_ : package_) = entry.path();
             }
         }
         ASSERT_FALSE(package_.empty()) << packed.output;
@@ -41,10 +43,10 @@ class DebianPackage : public ::testing::Test {
         return run.output;
     }
 
-    // The paths the package installs, as "./usr/...".
-    std::vector<std::string> Contents() {
+    // The paths a package installs, as "./usr/...".
+    std::vector<std::string> Contents(const fs::path& package) {
         std::vector<std::string> paths;
-        for (const auto& line : Lines(Deb({"--contents", package_.string()}))) {
+        for (const auto& line : Lines(Deb({"--contents", package.string()}))) {
             auto words = Words(line);
             if (words.size() >= 6) {
                 paths.push_back(words[5]);
@@ -55,6 +57,7 @@ class DebianPackage : public ::testing::Test {
 
     TempDir temp_;
     fs::path package_;
+    fs::path qtPackage_;
 };
 
 // One package is built once: cpack installs and compresses the whole tree.
@@ -80,7 +83,7 @@ TEST_F(DebianPackage, HoldsEverythingUnderUsrAndItsProgramsWorkFromThere) {
     if (fs::exists(SourceDir() / "packaging/dbus/org.revovu.Daemon.conf")) {
         expected.emplace_back("./usr/share/dbus-1/system.d/org.revovu.Daemon.conf", "");
     }
-    const auto contents = Contents();
+    const auto contents = Contents(package_);
     for (const auto& [begin, end] : expected) {
         EXPECT_TRUE(std::any_of(contents.begin(), contents.end(),
                                 [&](const std::string& path) {
@@ -97,6 +100,20 @@ TEST_F(DebianPackage, HoldsEverythingUnderUsrAndItsProgramsWorkFromThere) {
     const std::string depends = Deb({"--field", package_.string(), "Depends"});
     for (const char* library : {"libsqlite3", "libsodium", "libc6"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << depends;
+    }
+    EXPECT_EQ(depends.find("libqt6"), std::string::npos) << "a server needs no Qt: " << depends;
+    EXPECT_FALSE(std::any_of(contents.begin(), contents.end(), [](const std::string& path) {
+        return path.ends_with("librevovu-qt.so.1");
+    }));
+    if (!qtPackage_.empty()) {
+        const auto qt = Contents(qtPackage_);
+        EXPECT_TRUE(std::any_of(qt.begin(), qt.end(), [](const std::string& path) {
+            return path.ends_with("/librevovu-qt.so.1");
+        }));
+        const std::string qtDepends = Deb({"--field", qtPackage_.string(), "Depends"});
+        EXPECT_NE(qtDepends.find("libqt6widgets6"), std::string::npos) << qtDepends;
+        EXPECT_NE(qtDepends.find("revovu (= " REVOVU_VERSION "-1)"), std::string::npos)
+            << qtDepends;
     }
     for (const char* script : {"postinst", "prerm", "postrm"}) {
         EXPECT_NE(Deb({"--info", package_.string()}).find(script), std::string::npos) << script;
