@@ -8,6 +8,7 @@
 #include "json_style.h"
 #include "pdu/hex_text.h"
 #include "pdu/pdu_codec.h"
+#include "pdu/report_status.h"
 #include "platform/host_text.h"
 #include "services/service_alphabet.h"
 #include "text_travel.h"
@@ -50,15 +51,21 @@ std::string DateWithZone(const OleDate& date, int quarters) {
            std::to_string(quarters) + " quarters)";
 }
 
-// TP-MTI 00 and 01 are the only types the codec reads.
+// TP-MTI 00, 01 and 10 are the types the codec reads (as a device lists them).
 const char* TypeName(int firstOctet, bool forJson) {
-    if (firstOctet < 0 || (firstOctet & 0x02) != 0) {
+    if (firstOctet < 0) {
         return nullptr;
     }
-    if ((firstOctet & 0x03) == 0) {
-        return forJson ? "deliver" : "SMS-DELIVER";
+    switch (firstOctet & 0x03) {
+        case 0:
+            return forJson ? "deliver" : "SMS-DELIVER";
+        case 1:
+            return forJson ? "submit" : "SMS-SUBMIT";
+        case 2:
+            return forJson ? "status_report" : "SMS-STATUS-REPORT";
+        default:
+            return nullptr;
     }
-    return forJson ? "submit" : "SMS-SUBMIT";
 }
 
 // GSM 03.38 clause 4 in a few words.
@@ -129,6 +136,17 @@ std::string DescribeValidity(const std::string& vp) {
     return "absolute " + vp + " (not a valid date)";
 }
 
+// What a delivery report says, after the type and the service centre.
+void PrintReport(const CPduCodec& codec) {
+    std::cout << "recipient:      " << InternalToHost(codec.address) << "\n";
+    std::cout << "reference:      " << codec.messageReference << "\n";
+    std::cout << "time stamp:     " << DateWithZone(codec.timeStamp, codec.timeZone) << "\n";
+    std::cout << "discharge time: " << DateWithZone(codec.dischargeTime, codec.dischargeZone)
+              << "\n";
+    std::cout << "status:         " << Hex2(codec.reportStatus) << " ("
+              << pdu::ReportStatusText(codec.reportStatus) << ")\n";
+}
+
 void PrintReadable(const CPduCodec& codec, bool hasSmsc) {
     const bool submit = (codec.firstOctet & 0x03) == 1;
     std::cout << "type:           " << TypeName(codec.firstOctet, false) << " (first octet "
@@ -137,6 +155,10 @@ void PrintReadable(const CPduCodec& codec, bool hasSmsc) {
     std::cout << "service centre: "
               << (hasSmsc ? InternalToHost(codec.serviceCentre) : std::string("(no SMSC field)"))
               << "\n";
+    if (codec.messageType == pdu::kStatusReportType) {
+        PrintReport(codec);
+        return;
+    }
     std::cout << (submit ? "destination:    " : "originator:     ") << InternalToHost(codec.address)
               << "\n";
     if (!submit) {
@@ -164,6 +186,7 @@ json AlphabetOfDecoded(const CPduCodec& codec) {
 json AsJson(const CPduCodec& codec, bool hasSmsc) {
     const char* type = TypeName(codec.firstOctet, true);
     const bool stamped = codec.timeStamp.valid();
+    const bool report = codec.messageType == pdu::kStatusReportType && codec.reportStatus >= 0;
     return {
         {"valid", codec.valid != 0},
         {"type", type ? json(type) : json(nullptr)},
@@ -175,6 +198,10 @@ json AsJson(const CPduCodec& codec, bool hasSmsc) {
         {"eight_bit", codec.eightBit != 0},
         {"alphabet", AlphabetOfDecoded(codec)},
         {"text", InternalToHost(codec.text)},
+        {"reference", codec.messageReference >= 0 ? json(codec.messageReference) : json(nullptr)},
+        {"discharge_time", json_style::TimeWithZone(codec.dischargeTime, codec.dischargeZone)},
+        {"status", report ? json(codec.reportStatus) : json(nullptr)},
+        {"status_text", report ? json(pdu::ReportStatusText(codec.reportStatus)) : json(nullptr)},
         {"error", codec.valid ? json(nullptr) : json(DescribeDecodeFailure(codec.failure))},
     };
 }
@@ -278,7 +305,8 @@ void Setup(CLI::App& app) {
 
     static DecodeOptions decode;
     auto* decodeCommand = pdu->add_subcommand(
-        "decode", "Decode SMS-DELIVER and SMS-SUBMIT PDUs given as hexadecimal text");
+        "decode",
+        "Decode SMS-DELIVER, SMS-SUBMIT and SMS-STATUS-REPORT PDUs given as hexadecimal text");
     decodeCommand->add_option("HEX", decode.pdus, "One PDU per argument")->required();
     decodeCommand->add_flag("--smsc,!--no-smsc", decode.hasSmsc,
                             "The PDUs begin with an SMSC field (the default), or do not");

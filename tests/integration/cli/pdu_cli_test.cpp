@@ -67,5 +67,28 @@ TEST_F(PduTravel, DecodedEightBitDataSaysSo) {
     EXPECT_TRUE(broken.JsonLines().at(0)["alphabet"].is_null());
 }
 
+// A delivery report: TP-MR 2A about a message to +44173254768, taken 16 December 2025 19:40:00
+// and delivered 19:42:01, an hour east, status 00.
+constexpr const char* kStatusReportTpdu = "062A0B914471234567F8522161910400405221619124104000";
+
+TEST_F(PduTravel, AStatusReportShowsWhatItReports) {
+    CliRun readable = Run({"pdu", "decode", "--no-smsc", kStatusReportTpdu});
+    ASSERT_EQ(readable.exitCode, 0) << readable.err;
+    for (const char* line :
+         {"type:           SMS-STATUS-REPORT (first octet 06)\n", "recipient:      +44173254768\n",
+          "reference:      42\n", "discharge time: 2025-12-16 19:42:01 +01:00 (4 quarters)\n",
+          "status:         00 (delivered)\n"}) {
+        EXPECT_NE(readable.out.find(line), std::string::npos) << line << readable.out;
+    }
+    CliRun decoded = Run({"pdu", "decode", "--no-smsc", "--json", kStatusReportTpdu});
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
+    const json report = decoded.JsonLines().at(0);
+    EXPECT_EQ(report["type"], "status_report");
+    EXPECT_EQ(report["reference"], 42);
+    EXPECT_EQ(report["status"], 0);
+    EXPECT_EQ(report["status_text"], "delivered");
+    EXPECT_EQ(report["discharge_time"], "2025-12-16T19:42:01+01:00");
+}
+
 }  // namespace
 }  // namespace revovu::test
