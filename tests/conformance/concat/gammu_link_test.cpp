@@ -4,25 +4,10 @@
 #include "c_host_fixture.h"
 #include "oracle.h"
 #include "spool/concatenation_references.h"
+#include "test_texts.h"
 
 namespace revovu::test {
 namespace {
-
-std::string Repeated(const std::string& piece, size_t times) {
-    std::string text;
-    for (size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
-}
-
-std::string Letters(size_t length) {
-    std::string text;
-    for (size_t i = 0; i < length; ++i) {
-        text += static_cast<char>('a' + i % 26);
-    }
-    return text;
-}
 
 struct LinkCase {
     const char* name;

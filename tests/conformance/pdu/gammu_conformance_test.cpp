@@ -10,9 +10,12 @@
 #include "oracle.h"
 #include "pdu/pdu_codec.h"
 #include "platform/utf8.h"
+#include "test_texts.h"
 
 namespace revovu {
 namespace {
+
+using test::Repeated;
 
 using nlohmann::json;
 using test::AskGammu;
@@ -56,13 +59,6 @@ const char* GammuCoding(const OurSubmit& c) {
 }
 
 // 70 UTF-16 units: 35 Cyrillic letters and 35 CJK characters, or 35 emoji as surrogate pairs.
-std::string Repeated(const std::string& piece, size_t times) {
-    std::string text;
-    for (size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
-}
 const std::string kUcs2Bmp70 = Repeated("\u0416\u4E2D", 35);
 const std::string kUcs2Emoji70 = Repeated("\U0001F600", 35);
 

@@ -12,21 +12,16 @@
 #include "pdu/pdu_codec.h"
 #include "pdu/report_status.h"
 #include "pdu/user_data_header.h"
+#include "test_texts.h"
 
 namespace revovu {
 namespace {
 
+using test::Repeated;
+
 using nlohmann::json;
 using pdu::TextCoding;
 using test::AskGammu;
-
-std::string Repeated(const std::string& piece, size_t times) {
-    std::string text;
-    for (size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
-}
 
 // 400 characters of varied ASCII, so a part cut in the wrong place shows.
 std::string LongText() {

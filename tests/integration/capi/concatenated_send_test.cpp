@@ -4,17 +4,10 @@
 // device in text mode gets numbered parts.
 #include "c_host_fixture.h"
 #include "pdu/pdu_codec.h"
+#include "test_texts.h"
 
 namespace revovu::test {
 namespace {
-
-std::string Letters(size_t length) {
-    std::string text;
-    for (size_t i = 0; i < length; ++i) {
-        text += static_cast<char>('a' + i % 26);
-    }
-    return text;
-}
 
 struct ReceivedPart {
     std::optional<pdu::Concatenation> concatenation;

@@ -19,17 +19,21 @@ class SimDialogsQt : public QtDialogTest {
         PortState state;
         return component_.ports().GetPortState(sim.port(), state) ? state.state : -1;
     }
+    // A start on another thread, its port set to ask for the PIN the SIM wants.
+    std::future<bool> StartAskingForThePin(const SimProcess& sim) {
+        Configure(sim.port());
+        reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + sim.port())
+            ->WriteNumber("Query PIN", 1);
+        return Elsewhere([this] {
+            component_.SyncInit();
+            return true;
+        });
+    }
 };
 
 TEST_F(SimDialogsQt, ThePinDialogAnswersTheBringUpAndShowsOnlyBullets) {
     SimProcess& sim = StartSim({"--pin", "97531"});
-    Configure(sim.port());
-    reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + sim.port())
-        ->WriteNumber("Query PIN", 1);
-    auto started = Elsewhere([this] {
-        component_.SyncInit();
-        return true;
-    });
+    auto started = StartAskingForThePin(sim);
     QWidget* dialog = AwaitWindow("PIN");
     ASSERT_NE(dialog, nullptr);
     auto* pin = Find<ui::qt::SecretEdit>(dialog, "pin");
@@ -50,13 +54,7 @@ TEST_F(SimDialogsQt, ThePinDialogAnswersTheBringUpAndShowsOnlyBullets) {
 // held at OK.
 TEST_F(SimDialogsQt, BackspaceTakesBackTheLastCharacterTyped) {
     SimProcess& sim = StartSim({"--pin", "2468"});
-    Configure(sim.port());
-    reg::Key::Create(reg::Root::LocalMachine, std::string(kComponentKey) + "\\" + sim.port())
-        ->WriteNumber("Query PIN", 1);
-    auto started = Elsewhere([this] {
-        component_.SyncInit();
-        return true;
-    });
+    auto started = StartAskingForThePin(sim);
     QWidget* dialog = AwaitWindow("PIN");
     ASSERT_NE(dialog, nullptr);
     Type(dialog, "pin", "24699", false);

@@ -15,6 +15,7 @@
 #include "spool/outbox_entry.h"
 #include "spool/received_message.h"
 #include "temp_registry.h"
+#include "test_texts.h"
 
 namespace revovu {
 namespace {
@@ -184,24 +185,18 @@ TEST_F(Notifications, ReceivedGivesTheHostsAnswerAndAnInfoNamingTheSender) {
 // The 100 characters of an info text are characters, not bytes: no character is cut in two.
 TEST_F(Notifications, InfoTextsShortenTextsByCharacters) {
     component_.RegisterCallbacks(Info, nullptr, Received);
-    auto repeated = [](const std::string& piece, size_t times) {
-        std::string text;
-        for (size_t i = 0; i < times; ++i) {
-            text += piece;
-        }
-        return text;
-    };
+    using test::Repeated;
     ReceivedMessage message;
     message.originator = "+4930";
-    message.text = repeated("\u00FC", 100);
+    message.text = Repeated("\u00FC", 100);
     component_.OnMessageReceived(&message);
-    message.text = repeated("\U0001F600", 101);
+    message.text = Repeated("\U0001F600", 101);
     component_.OnMessageReceived(&message);
     ASSERT_TRUE(g_seen.WaitFor(4));
     EXPECT_EQ(g_seen.calls[1],
-              "info 1 [A message from +4930 was received: " + repeated("\u00FC", 100) + "] ws=");
+              "info 1 [A message from +4930 was received: " + Repeated("\u00FC", 100) + "] ws=");
     EXPECT_EQ(g_seen.calls[3], "info 1 [A message from +4930 was received: " +
-                                   repeated("\U0001F600", 100) + " ...] ws=");
+                                   Repeated("\U0001F600", 100) + " ...] ws=");
 }
 
 TEST_F(Notifications, ReceivedInfoNamesAnUnknownLanguageTable) {

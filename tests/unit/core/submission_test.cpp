@@ -5,9 +5,12 @@
 #include "revovu/revovu.h"
 #include "spool/outbox.h"
 #include "temp_registry.h"
+#include "test_texts.h"
 
 namespace revovu {
 namespace {
+
+using test::Repeated;
 
 TEST(CompleteDestination, Table) {
     struct Case {
@@ -171,14 +174,6 @@ TEST_F(EntryFromRecordTest, ATextNeedingMorePartsThanTheMostIsTooLong) {
     }
     EXPECT_EQ(Submit("Joined|+49|||0|x").entry.concatenate, 1);
     EXPECT_EQ(Submit("Long|+49|||0|x").entry.concatenate, 0);
-}
-
-std::string Repeated(std::string_view piece, size_t times) {
-    std::string text;
-    for (size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
 }
 
 // The length checks count what the service's alphabet makes of the text: characters of the

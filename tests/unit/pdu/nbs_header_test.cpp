@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pdu/nbs_header.h"
+#include "test_texts.h"
 
 namespace revovu {
 namespace {
@@ -32,10 +33,7 @@ TEST(NbsHeader, SegmentBoundaries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string text;
-        for (size_t i = 0; i < c.textLength; ++i) {
-            text.push_back(static_cast<char>('a' + i % 26));
-        }
+        const std::string text = test::Letters(c.textLength);
         CNbsHeader splitter;
         std::vector<std::string> list = StaleList();
         const int count = splitter.Split(list, text);
@@ -104,26 +102,20 @@ TEST(NbsHeader, TextsThatCannotBeSplit) {
 // the sizes count characters, and no cut falls inside one.
 TEST(NbsHeader, CountsAndCutsCharactersNotBytes) {
     const std::string e = "\xC3\xA9";  // é, two bytes
-    auto repeated = [](const std::string& piece, size_t times) {
-        std::string text;
-        for (size_t i = 0; i < times; ++i) {
-            text += piece;
-        }
-        return text;
-    };
+    using test::Repeated;
     CNbsHeader splitter;
     std::vector<std::string> list;
-    ASSERT_EQ(splitter.Split(list, repeated(e, 160)), 1);
-    EXPECT_EQ(list[0], repeated(e, 160));
+    ASSERT_EQ(splitter.Split(list, Repeated(e, 160)), 1);
+    EXPECT_EQ(list[0], Repeated(e, 160));
 
-    ASSERT_EQ(splitter.Split(list, "a" + repeated(e, 160)), 2);
-    EXPECT_EQ(list[0], Header("010201") + "a" + repeated(e, 137));
-    EXPECT_EQ(list[1], Header("010202") + repeated(e, 23));
+    ASSERT_EQ(splitter.Split(list, "a" + Repeated(e, 160)), 2);
+    EXPECT_EQ(list[0], Header("010201") + "a" + Repeated(e, 137));
+    EXPECT_EQ(list[1], Header("010202") + Repeated(e, 23));
 
-    splitter.SetPrefix(repeated(e, 4));
-    ASSERT_EQ(splitter.Split(list, repeated(e, 157)), 2);
-    EXPECT_EQ(list[0], repeated(e, 4) + Header("020201") + repeated(e, 134));
-    EXPECT_EQ(list[1], repeated(e, 4) + Header("020202") + repeated(e, 23));
+    splitter.SetPrefix(Repeated(e, 4));
+    ASSERT_EQ(splitter.Split(list, Repeated(e, 157)), 2);
+    EXPECT_EQ(list[0], Repeated(e, 4) + Header("020201") + Repeated(e, 134));
+    EXPECT_EQ(list[1], Repeated(e, 4) + Header("020202") + Repeated(e, 23));
 }
 
 TEST(NbsHeader, ReferencesCountUpAndWrapAfterFF) {

@@ -7,17 +7,12 @@
 #include "pdu/nbs_header.h"
 #include "pdu/user_data_header.h"
 #include "temp_registry.h"
+#include "test_texts.h"
 
 namespace revovu {
 namespace {
 
-std::string Letters(size_t length) {
-    std::string text;
-    for (size_t i = 0; i < length; ++i) {
-        text += static_cast<char>('a' + i % 26);
-    }
-    return text;
-}
+using test::Letters;
 
 COutboxEntry Concatenating(std::string text) {
     COutboxEntry entry;

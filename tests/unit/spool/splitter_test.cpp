@@ -9,18 +9,13 @@
 
 #include "pdu/nbs_header.h"
 #include "platform/utf8.h"
+#include "test_texts.h"
 
 namespace revovu {
 namespace {
 
-// Letters that change from one position to the next, so every slice is recognisable.
-std::string Letters(size_t length) {
-    std::string text;
-    for (size_t i = 0; i < length; ++i) {
-        text += static_cast<char>('a' + i % 26);
-    }
-    return text;
-}
+using test::Letters;
+using test::Repeated;
 
 COutboxEntry Entry(std::string text) {
     COutboxEntry entry;
@@ -119,14 +114,6 @@ std::vector<SplitCase> Cases() {
     cases.push_back(
         {"trailing_line_break_makes_no_empty_part", trailing, {trailing.text.substr(0, 160)}});
     return cases;
-}
-
-std::string Repeated(std::string_view piece, size_t times) {
-    std::string text;
-    for (size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
 }
 
 COutboxEntry Entry(std::string text, pdu::Alphabet alphabet) {

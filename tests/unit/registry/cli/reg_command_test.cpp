@@ -143,22 +143,39 @@ TEST_F(RegCommand, ExportThenImportIsLossless) {
               "Component\\COM2]\n\"Own Number\"=\"+49 \xe2\x82\xac\xc3\xa4\"\n\n");
 }
 
-TEST_F(RegCommand, MalformedImportNamesTheLineAndChangesNothing) {
+// A refused line of an import names its place, and nothing of the file is imported.
+TEST_F(RegCommand, RefusedImportNamesTheLineAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"malformed.reg",
+         "Windows Registry Editor Version 5.00\n"
+         "\n"
+         "[-HKEY_LOCAL_MACHINE\\Software]\n"
+         "[HKEY_LOCAL_MACHINE\\Software\\New]\n"
+         "\"Fine\"=\"value\"\n"
+         "\"Broken\"=dword:xyz\n",
+         ":6: dword: needs 1 to 8 hexadecimal digits"},
+        {"latin1.reg",
+         "Windows Registry Editor Version 5.00\n"
+         "\n"
+         "[HKEY_LOCAL_MACHINE\\Software\\New]\n"
+         "\"Fine\"=\"value\"\n"
+         "\"Own Number\"=\"Gr\xfc\xdf\"\n",
+         ":5: not UTF-8 text: byte 0xFC at column 17"},
+    };
     RegOk({"set", kKey, "Ports", "--string", "COM1|"});
-    std::string before = RegOk({"export"});
-    std::string file = WriteFile("bad.reg",
-                                 "Windows Registry Editor Version 5.00\n"
-                                 "\n"
-                                 "[-HKEY_LOCAL_MACHINE\\Software]\n"
-                                 "[HKEY_LOCAL_MACHINE\\Software\\New]\n"
-                                 "\"Fine\"=\"value\"\n"
-                                 "\"Broken\"=dword:xyz\n");
-    auto result = Reg({"import", file});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output, "revovu: " + file +
-                                 ":6: dword: needs 1 to 8 hexadecimal digits; nothing was "
-                                 "imported\n");
-    EXPECT_EQ(RegOk({"export"}), before);
+    const std::string before = RegOk({"export"});
+    for (const Case& c : cases) {
+        const std::string file = WriteFile(c.name, c.text);
+        auto result = Reg({"import", file});
+        EXPECT_EQ(result.exitCode, 1) << c.name;
+        EXPECT_EQ(result.output, "revovu: " + file + c.why + "; nothing was imported\n");
+        EXPECT_EQ(RegOk({"export"}), before) << c.name;
+    }
 }
 
 // Every name and text that is not UTF-8 is refused, so two keys "X\xff" and "X\xfe" never
@@ -180,23 +197,6 @@ TEST_F(RegCommand, ArgumentsThatAreNotUtf8AreRefusedNamingThem) {
                   "revovu: " + named + ": not valid text in the host code page (UTF-8)\n");
     }
     EXPECT_FALSE(Key::Open(Root::LocalMachine, "Software"));
-}
-
-TEST_F(RegCommand, ImportOfLatin1TextNamesTheLineAndChangesNothing) {
-    RegOk({"set", kKey, "Ports", "--string", "COM1|"});
-    std::string before = RegOk({"export"});
-    std::string file = WriteFile("latin1.reg",
-                                 "Windows Registry Editor Version 5.00\n"
-                                 "\n"
-                                 "[HKEY_LOCAL_MACHINE\\Software\\New]\n"
-                                 "\"Fine\"=\"value\"\n"
-                                 "\"Own Number\"=\"Gr\xfc\xdf\"\n");
-    auto result = Reg({"import", file});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output, "revovu: " + file +
-                                 ":5: not UTF-8 text: byte 0xFC at column 17; nothing was "
-                                 "imported\n");
-    EXPECT_EQ(RegOk({"export"}), before);
 }
 
 // The command line speaks the host code page; .reg text stays UTF-8, so a file exported on
