@@ -25,12 +25,18 @@ def link(requests):
     return messages
 
 
+def write(answer):
+    """The answer as UTF-8 JSON; a lone surrogate gammu may read past a text's end becomes "?"
+    rather than make the whole answer unreadable."""
+    sys.stdout.buffer.write(json.dumps(answer, ensure_ascii=False).encode("utf-8", "replace"))
+
+
 def main():
     request = json.load(sys.stdin)
     try:
-        json.dump({"messages": link(request["link"])}, sys.stdout)
+        write({"messages": link(request["link"])})
     except gammu.GSMError as error:
-        json.dump({"error": str(error)}, sys.stdout)
+        write({"error": str(error)})
 
 
 if __name__ == "__main__":

@@ -130,6 +130,14 @@ def split(case):
     return answers
 
 
+def write(answer):
+    """The answer as UTF-8 JSON. gammu 1.42 decodes some texts full of extension characters
+    past their end, and what it reads there may hold a lone surrogate, which JSON cannot carry:
+    such a character becomes "?" rather than make the whole answer unreadable."""
+    text = json.dumps(answer, ensure_ascii=False)
+    sys.stdout.buffer.write(text.encode("utf-8", "replace"))
+
+
 def main():
     request = json.load(sys.stdin)
     if "decode" in request:
@@ -140,7 +148,7 @@ def main():
         answer = split(request["split"])
     else:
         answer = encode(request["encode"])
-    json.dump(answer, sys.stdout)
+    write(answer)
 
 
 if __name__ == "__main__":
